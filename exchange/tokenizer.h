@@ -1,0 +1,33 @@
+// Cuts one line of the exchange file into tokens.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The token table of one line. Blanks and tabs separate tokens until the
+/// line's first double quote (dropped) or equals sign (kept); from there on the
+/// rest of the line is one token. Characters below U+0020 are dropped.
+/// The table has 400 entries: a line with more tokens keeps its first 400 and
+/// the rest of the line is ignored.
+class TTokenizer {
+ public:
+  static constexpr std::int32_t kMaxTokens = 400;
+
+  void Split(std::u16string_view line);
+
+  /// The token count n: the index of the last token begun plus one.
+  std::int32_t Count() const { return count_; }
+  /// Token k; the empty text for k at or beyond the count.
+  std::u16string_view operator[](std::int32_t k) const {
+    if (k < 0 || k >= count_) return {};
+    return std::u16string_view(buffer_).substr(starts_[k], starts_[k + 1] - starts_[k]);
+  }
+
+ private:
+  std::u16string buffer_;  // the characters of all tokens, back to back
+  std::array<std::size_t, kMaxTokens + 1> starts_{};
+  std::int32_t count_ = 0;
+};

@@ -1,0 +1,71 @@
+// x87 routines shared by both builds, so that both compute extended-precision
+// values bit for bit alike.
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+// Precision-control bits 8 and 9 of the control word: 11 selects the 64-bit mantissa.
+constexpr std::uint16_t kPrecisionMask = 0x0300;
+constexpr std::uint16_t kPrecisionExtended = 0x0300;
+
+// fsin and fcos take arguments below 2^63 in magnitude; larger ones are first
+// reduced by the partial remainder of 2 pi (fprem1 with the unit's own pi),
+// which is what the instructions' documentation prescribes.
+long double ReduceForTrig(long double x) {
+  unsigned short status;
+  do {
+    asm volatile(
+        "fldpi\n\t"
+        "fadd %%st(0), %%st(0)\n\t"
+        "fxch %%st(1)\n\t"
+        "fprem1\n\t"
+        "fnstsw %%ax\n\t"
+        "fstp %%st(1)\n\t"
+        : "+t"(x), "=a"(status));
+  } while (status & 0x0400);  // C2: the reduction is not complete yet
+  return x;
+}
+
+bool InTrigRange(long double x) {
+  const long double limit = 9223372036854775808.0L;  // 2^63
+  return x < limit && x > -limit;
+}
+
+}  // namespace
+
+void UseExtendedPrecision() {
+  std::uint16_t word = X87ControlWord();
+  word = static_cast<std::uint16_t>((word & ~kPrecisionMask) | kPrecisionExtended);
+  asm volatile("fldcw %0" : : "m"(word));
+}
+
+std::uint16_t X87ControlWord() {
+  std::uint16_t word;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+long double SinX87(long double x) {
+  if (x != x) return x;
+  if (!InTrigRange(x)) {
+    if (x - x != 0) return x - x;  // infinity: the invalid result, a NaN
+    x = ReduceForTrig(x);
+  }
+  long double r;
+  asm("fsin" : "=t"(r) : "0"(x));
+  return r;
+}
+
+long double CosX87(long double x) {
+  if (x != x) return x;
+  if (!InTrigRange(x)) {
+    if (x - x != 0) return x - x;
+    x = ReduceForTrig(x);
+  }
+  long double r;
+  asm("fcos" : "=t"(r) : "0"(x));
+  return r;
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "util/myfunc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/platform.h"
+#include "tests/test_support.h"
+
+using test::U8;
+
+TEST(TextToBool, AcceptsTheTenTextsInEitherCase) {
+  for (const char16_t* text : {u"T", u"tr", u"tru", u"TRUE", u"true", u"1", u"\uFF11", u"\u25CB",
+                               u"On", u"on", u"\u771F", u"\u6B63"}) {
+    EXPECT_TRUE(TextToBool(text)) << U8(text);
+  }
+  for (const char16_t* text : {u"", u"0", u"yes", u"TRUE ", u" 1", u"TRUEX", u"OFF", u"\uFF34"}) {
+    EXPECT_FALSE(TextToBool(text)) << U8(text);
+  }
+  EXPECT_EQ(BoolToText(true), u"1");
+  EXPECT_EQ(BoolToText(false), u"0");
+}
+
+TEST(TextToInt, FollowsItsGrammar) {
+  struct Case {
+    const char16_t* text;
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {u"  -42", -42},       {u"+7", 7},           {u"$1F", 31},         {u"x1F", 31},
+      {u"0x1f", 31},         {u"X1f", 31},         {u"0X1F", 31},        {u"2147483647", 2147483647},
+      {u"2147483648", 0},    {u"-2147483648", INT32_MIN},                {u"-2147483649", 0},
+      {u"FFFF", 0},          {u"$FFFFFFFF", -1},   {u"-$FFFFFFFF", 1},   {u"-$80000000", INT32_MIN},
+      {u"$100000000", 0},    {u"$0000000001", 1},  {u"-", 0},            {u"", 0},
+      {u"   ", 0},           {u"12a", 0},          {u"12 ", 0},          {u"1 2", 0},
+      {u"$", 0},             {u"0x", 0},           {u"$-1", 0},          {u"--1", 0},
+      {u"+-1", 0},           {u"\u0661", 0},       {u"\uFF11", 0},       {u"1.0", 0},
+      {u"\t1", 0},           {u"007", 7},          {u"-0", 0},           {u"+$1f", 31},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << U8(c.text);
+  // Leading zeros do not count against the range.
+  EXPECT_EQ(TextToInt(std::u16string(300, u'0') + u"5"), 5);
+}
+
+TEST(IntToText, WritesPlainDecimal) {
+  EXPECT_EQ(IntToText(0), u"0");
+  EXPECT_EQ(IntToText(-42), u"-42");
+  EXPECT_EQ(IntToText(INT32_MIN), u"-2147483648");
+  EXPECT_EQ(IntToText(INT32_MAX), u"2147483647");
+}
+
+TEST(TextToFloat, FollowsItsGrammar) {
+  struct Case {
+    const char16_t* text;
+    double value;
+  };
+  const Case cases[] = {
+      {u"1.5e3", 1500},  {u".5", 0.5},    {u"1.", 1},        {u"1e", 0},       {u"1,5", 0},
+      {u" 2.5", 2.5},    {u"2.5 ", 0},    {u"-0.25", -0.25}, {u"+3", 3},       {u"", 0},
+      {u"   ", 0},       {u"-", 0},       {u"+", 0},         {u".", 0},        {u"-.", 0},
+      {u"1e+2", 100},    {u"1E-2", 0.01}, {u"1e2.5", 0},     {u"1.2.3", 0},    {u"1 000", 0},
+      {u"0x10", 0},      {u"inf", 0},     {u"nan", 0},       {u"1e400", 0},    {u"-1e400", 0},
+      {u"\uFF11", 0},    {u"-.5", -0.5},  {u".e5", 0},       {u"1e-400", 0},   {u"\t1", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TextToFloat(c.text), c.value) << U8(c.text);
+  EXPECT_EQ(TextToFloat(u"1e-310"), 1e-310);
+  EXPECT_EQ(TextToFloat(u"0.1"), 0.1);
+  EXPECT_EQ(TextToFloat(std::u16string(500, u'0') + u"1.5"), 1.5);
+}
+
+TEST(FloatToText, Writes15SignificantDigitsWithAFullStop) {
+  struct Case {
+    double value;
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {100.0, u"100"},
+      {0.1 + 0.2, u"0.3"},
+      {-0.5, u"-0.5"},
+      {2.5, u"2.5"},
+      {0.001, u"0.001"},
+      {0.0001, u"0.0001"},
+      {0.00001, u"1E-5"},
+      {0.000015, u"1.5E-5"},
+      {1e15, u"1E15"},
+      {999999999999999.0, u"999999999999999"},
+      {123456789012345678.0, u"1.23456789012346E17"},
+      {-0.0, u"0"},
+      {0.0, u"0"},
+      {1.0 / 3.0, u"0.333333333333333"},
+      {-2.0 / 3.0, u"-0.666666666666667"},
+      {9.9999999999999999e2, u"1000"},
+      {std::numeric_limits<double>::max(), u"1.79769313486232E308"},
+      {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
+      {12345.678, u"12345.678"},
+      {-1e-20, u"-1E-20"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(FloatToText(c.value)), U8(c.text)) << c.value;
+}
+
+TEST(FloatToText, RoundTripsThroughTextToFloatAt15Digits) {
+  // A deterministic spread of magnitudes and signs.
+  std::uint64_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>((state >> 3) % 80) - 40;
+    const double value = (state & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+    const std::u16string text = FloatToText(value);
+    const double back = TextToFloat(text);
+    // Both are the value rounded to 15 significant digits.
+    char expected[40], got[40];
+    std::snprintf(expected, sizeof expected, "%.14e", value);
+    std::snprintf(got, sizeof got, "%.14e", back);
+    ASSERT_STREQ(got, expected) << U8(text);
+  }
+}
+
+TEST(RotatePoint, TurnsCounterClockwiseWithTheTruncatedPi) {
+  const TPointD quarter = RotatePoint(1, 0, 0, 0, 90);
+  EXPECT_NEAR(quarter.x, 0, 1e-14);
+  EXPECT_NE(quarter.x, 0);  // the residue of pi taken to 15 digits
+  EXPECT_DOUBLE_EQ(quarter.y, 1);
+  const TPointD back = RotatePoint(1, 0, 0, 0, -90);
+  EXPECT_NEAR(back.x, 0, 1e-14);
+  EXPECT_DOUBLE_EQ(back.y, -1);
+  const TPointD about = RotatePoint(2, 1, 1, 1, 180);
+  EXPECT_NEAR(about.x, 0, 1e-14);
+  EXPECT_NEAR(about.y, 1, 1e-14);
+  // Angles beyond the range of fsin are reduced, not passed through.
+  const TPointD huge = RotatePoint(1, 0, 0, 0, 1e300);
+  EXPECT_TRUE(std::isfinite(huge.x) && std::isfinite(huge.y));
+  EXPECT_NEAR(std::hypot(huge.x, huge.y), 1, 1e-12);
+}
+
+TEST(PointDistance, IsTheEuclideanDistance) {
+  EXPECT_EQ(PointDistance(0, 0, 3, 4), 5);
+  EXPECT_EQ(PointDistance(1, 1, 1, 1), 0);
+  // Extended precision keeps the squares of large coordinates finite.
+  EXPECT_DOUBLE_EQ(PointDistance(0, 0, 3e200, 4e200), 5e200);
+}
+
+TEST(TextSlicing, UsesZeroBasedPositions) {
+  EXPECT_EQ(TextLength(u""), 0);
+  EXPECT_EQ(TextLength(u"a\U0001F600"), 3);
+  EXPECT_EQ(TextCharAt(u"abc", 1), u"b");
+  EXPECT_EQ(TextPos(u"lg", u"lgn1"), 0);
+  EXPECT_EQ(TextPos(u"x", u"abc"), -1);
+  EXPECT_EQ(TextPos(u"", u"abc"), -1);
+  EXPECT_EQ(TextPos(u"a", u""), -1);
+  EXPECT_EQ(TextPos(u"c", u"abcc"), 2);
+  EXPECT_EQ(TextFrom(u"abc", -1), u"abc");
+  EXPECT_EQ(TextFrom(u"abc", 1), u"bc");
+  EXPECT_EQ(TextFrom(u"abc", 3), u"");
+  EXPECT_EQ(TextMid(u"abcdef", -2, 3), u"abc");
+  EXPECT_EQ(TextMid(u"abcdef", 4, 10), u"ef");
+  EXPECT_EQ(TextMid(u"abcdef", 6, 1), u"");
+  EXPECT_EQ(TextMid(u"abcdef", 1, 0), u"");
+  EXPECT_EQ(TextMid(u"abcdef", 1, -3), u"");
+  EXPECT_EQ(TextMid(u"abcdef", INT32_MAX, INT32_MAX), u"");
+}
+
+TEST(CharacterClasses, FollowTheirRanges) {
+  EXPECT_EQ(StripBlanks(u" a\tb\nc\u3000d\r "), u"abcd");
+  EXPECT_EQ(StripBlanks(u"\u3000 \t"), u"");
+  EXPECT_TRUE(IsHalfWidthChar(u"~"));
+  EXPECT_TRUE(IsHalfWidthChar(u" "));
+  EXPECT_TRUE(IsHalfWidthChar(u"\uFF71"));
+  EXPECT_FALSE(IsHalfWidthChar(u"\u30A2"));
+  EXPECT_FALSE(IsHalfWidthChar(u"\t"));
+  EXPECT_FALSE(IsHalfWidthChar(u"\u007F"));
+  EXPECT_FALSE(IsHalfWidthChar(u""));
+  EXPECT_EQ(SurrogateKind(u"\xD83D"), 1);
+  EXPECT_EQ(SurrogateKind(u"\xDE00"), 2);
+  EXPECT_EQ(SurrogateKind(u"a"), 0);
+  EXPECT_EQ(SurrogateKind(u""), 0);
+}
+
+TEST(FileHelpers, TestAndDeleteFilesOnly) {
+  test::ScratchDir dir;
+  const std::u16string file = dir.Write(u"a.txt", "x");
+  EXPECT_FALSE(SafeFileExists(u""));
+  EXPECT_FALSE(SafeDeleteFile(u""));
+  EXPECT_TRUE(SafeFileExists(file));
+  EXPECT_FALSE(SafeFileExists(dir.Path(u"")));  // the folder itself
+  EXPECT_FALSE(SafeFileExists(dir.Path(u"missing.txt")));
+  EXPECT_TRUE(SafeDeleteFile(file));
+  EXPECT_FALSE(SafeFileExists(file));
+  EXPECT_FALSE(SafeDeleteFile(file));
+}
+
+TEST(EscapePressed, FollowsTheProbe) {
+  platform::SetEscapeProbe([] { return true; });
+  EXPECT_TRUE(EscapePressed());
+  platform::SetEscapeProbe([] { return false; });
+  EXPECT_FALSE(EscapePressed());
+  platform::SetEscapeProbe(nullptr);
+}
+
+TEST(MakeRGB, PacksTheComponents) {
+  EXPECT_EQ(MakeRGB(0, 0, 1), 65536);
+  EXPECT_EQ(MakeRGB(255, 0, 0), 255);
+  EXPECT_EQ(MakeRGB(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
+  EXPECT_EQ(MakeRGB(0, 0, 32768), INT32_MIN);  // wraps, without overflow
+}

@@ -1,0 +1,9 @@
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+
+int main(int argc, char** argv) {
+  platform::UseExtendedPrecision();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

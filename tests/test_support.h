@@ -1,0 +1,79 @@
+// Shared helpers of the unit tests: scratch folders, fixture paths, and a view
+// of the exchange object's protected state.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "exchange/gaibu_data.h"
+
+namespace test {
+
+/// A fresh folder of its own, removed again at the end of the test.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+
+  /// Full path of a file in the folder.
+  std::u16string Path(std::u16string_view name) const;
+  /// Writes the bytes as the file's whole content and returns its path.
+  std::u16string Write(std::u16string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path dir_;
+};
+
+/// Full path of a committed fixture.
+std::u16string Fixture(std::u16string_view name);
+
+/// The bytes of a file, empty when it cannot be read.
+std::string ReadBytes(const std::u16string& path);
+
+/// UTF-8 text of a UTF-16 text, for readable failure messages.
+std::string U8(std::u16string_view text);
+
+/// The exchange object with its reader and pen state in reach of the tests.
+class GaibuProbe : public TGaibuData {
+ public:
+  using TGaibuData::ConvCol;
+  using TGaibuData::ConvLtp;
+  using TGaibuData::ReadTempLine;
+  using TGaibuData::w_Attr;
+  using TGaibuData::w_Col;
+  using TGaibuData::w_CrvFl;
+  using TGaibuData::w_CrvNo;
+  using TGaibuData::w_DimFl;
+  using TGaibuData::w_FlgCol;
+  using TGaibuData::w_FlgFont;
+  using TGaibuData::w_FlgLay;
+  using TGaibuData::w_FlgLGrp;
+  using TGaibuData::w_FlgLtp;
+  using TGaibuData::w_FlgMbs;
+  using TGaibuData::w_FlgMjs;
+  using TGaibuData::w_FlgPCol;
+  using TGaibuData::w_FlgSCol;
+  using TGaibuData::w_FlgWid;
+  using TGaibuData::w_Font;
+  using TGaibuData::w_IPNo;
+  using TGaibuData::w_Lay;
+  using TGaibuData::w_LGrp;
+  using TGaibuData::w_Ltp;
+  using TGaibuData::w_Mbs;
+  using TGaibuData::w_Mjs;
+  using TGaibuData::w_MjsC;
+  using TGaibuData::w_MjsD;
+  using TGaibuData::w_MjsH;
+  using TGaibuData::w_MjsW;
+  using TGaibuData::w_PtCol;
+  using TGaibuData::w_SlCol;
+  using TGaibuData::w_Wid;
+
+  /// Feeds each line of the text (split at LF) to the reader.
+  void Read(std::u16string_view lines);
+};
+
+}  // namespace test

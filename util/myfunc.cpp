@@ -1,0 +1,277 @@
+#include "util/myfunc.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/platform.h"
+
+namespace {
+
+// Numbers are at most this long once blanks are skipped; a longer text may
+// still be a number (leading zeros), so it goes through a heap copy instead.
+constexpr std::size_t kShortNumber = 128;
+
+// The ASCII copy of a text; false when it holds any other character.
+bool Narrow(std::u16string_view text, std::string& out) {
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] >= 0x80) return false;
+    out[i] = static_cast<char>(text[i]);
+  }
+  return true;
+}
+
+std::u16string_view SkipLeadingBlanks(std::u16string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == u' ') ++i;
+  return text.substr(i);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool ParseInt(const char* p, const char* end, std::int32_t& value) {
+  bool negative = false;
+  if (p < end && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  int base = 10;
+  if (p < end && (*p == '$' || *p == 'x' || *p == 'X')) {
+    base = 16;
+    ++p;
+  } else if (end - p >= 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  // from_chars would accept a sign of its own here; only digits may follow.
+  if (p == end || *p == '-' || *p == '+') return false;
+  std::uint64_t magnitude = 0;
+  const auto parsed = std::from_chars(p, end, magnitude, base);
+  if (parsed.ec != std::errc() || parsed.ptr != end) return false;
+  if (base == 16) {
+    if (magnitude > 0xFFFFFFFFull) return false;
+    // The 32-bit pattern the digits spell, negated in unsigned arithmetic so
+    // that -$80000000 stays defined.
+    const std::uint32_t pattern = static_cast<std::uint32_t>(magnitude);
+    value = static_cast<std::int32_t>(negative ? 0u - pattern : pattern);
+    return true;
+  }
+  if (negative ? magnitude > 2147483648ull : magnitude > 2147483647ull) return false;
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
+// The grammar of TextToFloat: sign, digits, optional full stop and digits,
+// optional exponent; at least one digit in the mantissa unless it is a lone
+// full stop, which reads as 0.
+bool ParseFloat(const char* p, const char* end, double& value) {
+  const char* start = p;
+  if (p < end && (*p == '+' || *p == '-')) ++p;
+  const char* mantissa = p;
+  std::size_t digits = 0;
+  while (p < end && IsDigit(*p)) ++p, ++digits;
+  bool point = false;
+  if (p < end && *p == '.') {
+    point = true;
+    ++p;
+    while (p < end && IsDigit(*p)) ++p, ++digits;
+  }
+  if (digits == 0) {
+    if (point && p == end && mantissa + 1 == end) {
+      value = 0;
+      return true;
+    }
+    return false;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    const char* exponent = p;
+    while (p < end && IsDigit(*p)) ++p;
+    if (p == exponent) return false;
+  }
+  if (p != end) return false;
+  // from_chars takes no plus sign.
+  if (*start == '+') ++start;
+  double parsed = 0;
+  const auto result = std::from_chars(start, end, parsed, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
+// Runs parse on the ASCII form of the text after its leading blanks; any other
+// character makes the text no number.
+template <typename T>
+T ConvertNumber(std::u16string_view text, bool (*parse)(const char*, const char*, T&)) {
+  const std::u16string_view body = SkipLeadingBlanks(text);
+  T value{};
+  if (body.size() <= kShortNumber) {
+    char buffer[kShortNumber];
+    for (std::size_t i = 0; i < body.size(); ++i) {
+      if (body[i] >= 0x80) return T{};
+      buffer[i] = static_cast<char>(body[i]);
+    }
+    return parse(buffer, buffer + body.size(), value) ? value : T{};
+  }
+  std::string narrow;
+  if (!Narrow(body, narrow)) return T{};
+  return parse(narrow.data(), narrow.data() + narrow.size(), value) ? value : T{};
+}
+
+}  // namespace
+
+bool TextToBool(std::u16string_view text) {
+  static const std::u16string_view accepted[] = {u"T",  u"TR",     u"TRU",    u"TRUE",   u"1",
+                                                 u"\uFF11", u"\u25CB", u"ON", u"\u771F", u"\u6B63"};
+  // None of the accepted texts is longer than four units.
+  if (text.size() > 8) return false;
+  const std::u16string upper = platform::UpperCase(text);
+  for (const auto& candidate : accepted) {
+    if (upper == candidate) return true;
+  }
+  return false;
+}
+
+std::u16string BoolToText(bool flag) { return flag ? u"1" : u"0"; }
+
+std::int32_t TextToInt(std::u16string_view text) { return ConvertNumber<std::int32_t>(text, ParseInt); }
+
+std::u16string IntToText(std::int32_t value) {
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::u16string(buffer, result.ptr);
+}
+
+double TextToFloat(std::u16string_view text) { return ConvertNumber<double>(text, ParseFloat); }
+
+std::u16string FloatToText(double value) {
+  if (std::isnan(value)) return u"NAN";
+  if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
+  if (value == 0) return u"0";  // negative zero included
+
+  // d.dddddddddddddde±x: the value rounded to 15 significant digits.
+  char scientific[40];
+  const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                    std::chars_format::scientific, 14);
+  const char* p = scientific;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[15];
+  digits[0] = *p++;
+  ++p;  // the point
+  for (int i = 1; i < 15; ++i) digits[i] = *p++;
+  ++p;  // the 'e'
+  int exponent = 0;
+  std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
+  int count = 15;
+  while (count > 1 && digits[count - 1] == '0') --count;
+
+  std::u16string text;
+  if (negative) text.push_back(u'-');
+  const int e = exponent + 1;  // digits before the decimal point in plain notation
+  if (e >= -3 && e <= 15) {
+    if (e <= 0) {
+      text.push_back(u'0');
+      text.push_back(u'.');
+      text.append(static_cast<std::size_t>(-e), u'0');
+      for (int i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
+    } else {
+      for (int i = 0; i < e; ++i) text.push_back(static_cast<char16_t>(i < count ? digits[i] : '0'));
+      if (count > e) {
+        text.push_back(u'.');
+        for (int i = e; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
+      }
+    }
+    return text;
+  }
+  text.push_back(static_cast<char16_t>(digits[0]));
+  if (count > 1) {
+    text.push_back(u'.');
+    for (int i = 1; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
+  }
+  text.push_back(u'E');
+  text += IntToText(e - 1);
+  return text;
+}
+
+TPointD RotatePoint(double x, double y, double cx, double cy, double angle) {
+  const long double k = 3.14159265358979L / 180.0L;
+  const long double a = static_cast<long double>(angle) * k;
+  const long double s = platform::SinX87(a);
+  const long double c = platform::CosX87(a);
+  const long double dx = static_cast<long double>(x) - cx;
+  const long double dy = static_cast<long double>(y) - cy;
+  TPointD rotated;
+  rotated.x = static_cast<double>(cx + c * dx - s * dy);
+  rotated.y = static_cast<double>(cy + s * dx + c * dy);
+  return rotated;
+}
+
+double PointDistance(double x1, double y1, double x2, double y2) {
+  const long double dx = static_cast<long double>(x2) - x1;
+  const long double dy = static_cast<long double>(y2) - y1;
+  return static_cast<double>(std::sqrt(dx * dx + dy * dy));
+}
+
+std::int32_t TextLength(std::u16string_view text) {
+  return text.size() > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<std::int32_t>(text.size());
+}
+
+std::u16string TextCharAt(std::u16string_view text, std::int32_t index) {
+  return std::u16string(1, text[static_cast<std::size_t>(index)]);
+}
+
+std::int32_t TextPos(std::u16string_view sub, std::u16string_view text) {
+  if (sub.empty() || text.empty()) return -1;
+  const std::size_t pos = text.find(sub);
+  return pos == std::u16string_view::npos ? -1 : static_cast<std::int32_t>(pos);
+}
+
+std::u16string_view TextFrom(std::u16string_view text, std::int32_t index) {
+  if (index <= 0) return text;
+  if (static_cast<std::size_t>(index) >= text.size()) return {};
+  return text.substr(static_cast<std::size_t>(index));
+}
+
+std::u16string_view TextMid(std::u16string_view text, std::int32_t index, std::int32_t count) {
+  if (count <= 0) return {};
+  if (index < 0) index = 0;
+  if (static_cast<std::size_t>(index) >= text.size()) return {};
+  return text.substr(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+}
+
+std::u16string StripBlanks(std::u16string_view text) {
+  std::u16string result;
+  result.reserve(text.size());
+  for (char16_t c : text) {
+    if (c > u' ' && c != u'\u3000') result.push_back(c);
+  }
+  return result;
+}
+
+bool IsHalfWidthChar(std::u16string_view text) {
+  return (text >= u" " && text <= u"~") || (text >= u"\uFF61" && text <= u"\uFF9F");
+}
+
+int SurrogateKind(std::u16string_view text) {
+  if (text.empty()) return 0;
+  const char16_t c = text[0];
+  if (c >= 0xD800 && c <= 0xDBFF) return 1;
+  if (c >= 0xDC00 && c <= 0xDFFF) return 2;
+  return 0;
+}
+
+bool SafeFileExists(const std::u16string& path) { return !path.empty() && platform::FileExists(path); }
+
+bool SafeDeleteFile(const std::u16string& path) { return !path.empty() && platform::RemoveFile(path); }
+
+bool EscapePressed() { return platform::EscapeKeyDown(); }
+
+std::int32_t MakeRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
+  // Wraps like 32-bit arithmetic for components beyond a byte, without overflow.
+  const std::int64_t sum = static_cast<std::int64_t>(r) + static_cast<std::int64_t>(g) * 256 +
+                           static_cast<std::int64_t>(b) * 65536;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(sum)));
+}
