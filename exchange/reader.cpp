@@ -189,26 +189,29 @@ void TGaibuData::ReadSettingRecord(const TTokenizer& t, std::int32_t row) {
     }
     case kRowLayerGroup: {
       const std::int32_t v = HexDigitNumber(t0);
+      // A record whose state value would land outside LGrpStat is ignored whole.
+      if (n >= 2 && v >= static_cast<std::int32_t>(LGrpStat.size())) break;
       if (w_FlgLGrp) {
         CurLGrp = v;
         w_FlgLGrp = false;
       }
       w_LGrp = v;
-      if (n >= 2 && v < static_cast<std::int32_t>(LGrpStat.size())) LGrpStat[v] = I(1);
+      if (n >= 2) LGrpStat[static_cast<std::size_t>(v)] = I(1);
       w_CrvFl = false;
       break;
     }
     case kRowLayer: {
       const std::int32_t v = HexDigitNumber(t0);
+      // The state value goes to the entry of the current group; a record that
+      // would index outside LayStat (a group outside 0 to 15) is ignored whole.
+      const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + static_cast<std::size_t>(v);
+      if (n >= 2 && (w_LGrp < 0 || w_LGrp > 15 || index >= LayStat.size())) break;
       if (w_FlgLay) {
         CurLay = v;
         w_FlgLay = false;
       }
       w_Lay = v;
-      if (n >= 2 && w_LGrp >= 0 && w_LGrp < 16) {
-        const std::size_t index = static_cast<std::size_t>(w_LGrp) * 16 + static_cast<std::size_t>(v);
-        if (index < LayStat.size()) LayStat[index] = I(1);
-      }
+      if (n >= 2) LayStat[index] = I(1);
       w_CrvFl = false;
       break;
     }

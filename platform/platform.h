@@ -84,6 +84,9 @@ long double CosX87(long double x);
 
 /// UTF-8 bytes to UTF-16; each maximal invalid subsequence becomes U+FFFD.
 void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out);
+/// Appends the run of ASCII bytes that starts at from; returns where it ends.
+std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
+                           std::u16string& out);
 /// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
 void AppendUtf16AsUtf8(std::u16string_view text, std::string& out);
 /// ANSI code page bytes to UTF-16 (platform specific).

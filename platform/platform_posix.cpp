@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -148,8 +149,7 @@ void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
   std::size_t i = 0;
   while (i < n) {
     if (b[i] < 0x80) {
-      out.push_back(b[i]);
-      ++i;
+      i = AppendAsciiRun(b, i, n, out);
       continue;
     }
     // A run of non-ASCII characters; a lead byte takes its trail byte along,
@@ -252,6 +252,12 @@ std::u16string UpperCase(std::u16string_view text) {
   // The user's locale as the environment gives it, taken once.
   static const locale_t userLocale = [] {
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
+    // A locale without Unicode (the plain C locale of a bare environment) knows
+    // no casing beyond ASCII; the Unicode C locale stands in for it.
+    if (loc != static_cast<locale_t>(0) && std::strcmp(nl_langinfo_l(CODESET, loc), "UTF-8") != 0) {
+      freelocale(loc);
+      loc = static_cast<locale_t>(0);
+    }
     if (loc == static_cast<locale_t>(0)) loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
     return loc;
   }();

@@ -19,7 +19,7 @@ std::function<bool()>& EscapeProbe() {
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // MultiByteToWideChar and its twin take int sizes; long runs go in pieces that
-// end at a line break, which never lies inside a double-byte character.
+// end after a byte below 0x40, which never lies inside a double-byte character.
 constexpr std::size_t kMaxPiece = 1 << 28;
 
 }  // namespace
@@ -75,8 +75,8 @@ void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
   while (!bytes.empty()) {
     std::size_t piece = bytes.size();
     if (piece > kMaxPiece) {
-      piece = bytes.find_last_of("\r\n", kMaxPiece);
-      piece = piece == std::string_view::npos ? kMaxPiece : piece + 1;
+      piece = kMaxPiece;
+      while (piece > 1 && static_cast<unsigned char>(bytes[piece - 1]) >= 0x40) --piece;
     }
     const int needed = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(piece), nullptr, 0);
     if (needed > 0) {

@@ -28,8 +28,9 @@ class LineSplitter {
     skipLineFeed_ = false;
     const std::size_t size = text.size();
     while (pos < size) {
+      const char16_t* data = text.data();
       std::size_t end = pos;
-      while (end < size && !IsBreak(text[end])) ++end;
+      while (end < size && !IsBreak(data[end])) ++end;
       if (end == size) {
         carry_.append(text.substr(pos));
         return;
@@ -84,18 +85,29 @@ void AppendUtf16Bytes(std::string_view bytes, bool bigEndian, std::u16string& ou
   }
 }
 
-// Index just past the last CR or LF byte, or 0 when there is none. In UTF-8
-// and in the double-byte ANSI code pages these bytes never occur inside a
-// multi-byte character, so a cut there never splits one.
-std::size_t CutAfterLastBreak(const std::string& bytes) {
-  for (std::size_t i = bytes.size(); i > 0; --i) {
-    const char c = bytes[i - 1];
-    if (c == '\n' || c == '\r') return i;
+// Index just past the last byte at or after from below limit, or 0 when there
+// is none. A byte below 0x80 never lies inside a UTF-8 character, and a byte
+// below 0x40 never inside a character of a double-byte ANSI code page (their
+// second bytes start at 0x40), so a cut there never splits a character.
+std::size_t CutAfterLastSafeByte(const std::string& bytes, std::size_t from, unsigned limit) {
+  for (std::size_t i = bytes.size(); i > from; --i) {
+    if (static_cast<unsigned char>(bytes[i - 1]) < limit) return i;
   }
   return 0;
 }
 
 }  // namespace
+
+std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
+                           std::u16string& out) {
+  std::size_t end = from;
+  while (end < size && bytes[end] < 0x80) ++end;
+  const std::size_t base = out.size();
+  out.resize(base + (end - from));
+  char16_t* target = &out[base];
+  for (std::size_t i = from; i < end; ++i) *target++ = bytes[i];
+  return end;
+}
 
 void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -105,8 +117,7 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
   while (i < n) {
     const unsigned c = b[i];
     if (c < 0x80) {
-      out.push_back(static_cast<char16_t>(c));
-      ++i;
+      i = AppendAsciiRun(b, i, n, out);
       continue;
     }
     // Length and the allowed range of the second byte, as the Unicode
@@ -250,12 +261,17 @@ TextLoadResult ForEachTextLine(const std::u16string& path,
     splitter.Feed(decoded);
   };
 
+  // Bytes of pending already known to hold no safe cut, so that they are
+  // scanned once and not once per chunk.
+  std::size_t scanned = 0;
+  const unsigned safeBelow = result.encoding == TextEncoding::Utf8 ? 0x80 : 0x40;
   for (;;) {
     std::size_t cut;
     if (utf16) {
       cut = pending.size() & ~std::size_t{1};
     } else {
-      cut = atEnd ? pending.size() : CutAfterLastBreak(pending);
+      cut = atEnd ? pending.size() : CutAfterLastSafeByte(pending, scanned, safeBelow);
+      scanned = cut > 0 ? 0 : pending.size();
     }
     if (cut > 0) {
       decode(std::string_view(pending.data(), cut));

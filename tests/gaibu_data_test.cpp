@@ -1,1 +1,269 @@
+#include "exchange/gaibu_data.h"
+
 #include <gtest/gtest.h>
+
+#include "tests/test_support.h"
+
+using test::GaibuProbe;
+
+namespace {
+
+const std::u16string kFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+
+// Every field at the value a new object starts with.
+void ExpectDefaults(const GaibuProbe& g) {
+  // Pen state.
+  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs,
+                    g.w_FlgMbs, g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
+    EXPECT_TRUE(flag);
+  }
+  EXPECT_EQ(g.w_IPNo, 0);
+  EXPECT_EQ(g.w_LGrp, 0);
+  EXPECT_EQ(g.w_Lay, 0);
+  EXPECT_EQ(g.w_Col, 1);
+  EXPECT_EQ(g.w_Ltp, 1);
+  EXPECT_EQ(g.w_Wid, 0);
+  EXPECT_EQ(g.w_Mjs, 1);
+  EXPECT_EQ(g.w_MjsW, 2.0);
+  EXPECT_EQ(g.w_MjsH, 2.0);
+  EXPECT_EQ(g.w_MjsD, 0.0);
+  EXPECT_EQ(g.w_MjsC, 1);
+  EXPECT_EQ(g.w_Mbs, 0);
+  EXPECT_EQ(g.w_Font, kFont);
+  EXPECT_EQ(g.w_Attr, 0);
+  EXPECT_EQ(g.w_CrvNo, 0);
+  EXPECT_FALSE(g.w_CrvFl);
+  EXPECT_FALSE(g.w_DimFl);
+  EXPECT_EQ(g.w_PtCol, 1);
+  EXPECT_EQ(g.w_SlCol, 0);
+
+  // Host settings.
+  EXPECT_FALSE(g.MojiCode);
+  EXPECT_EQ(g.Jikukaku, 0.0);
+  EXPECT_TRUE(g.ZumenFile.empty());
+  for (double scale : g.LGrpScale) EXPECT_EQ(scale, 1.0);
+  EXPECT_EQ(g.ZumenXsize, 1189.0);
+  EXPECT_EQ(g.ZumenYsize, 841.0);
+  for (int k = 1; k <= 10; ++k) {
+    EXPECT_EQ(g.Mojisyu[k].W, 3.0) << k;
+    EXPECT_EQ(g.Mojisyu[k].H, 3.0) << k;
+    EXPECT_EQ(g.Mojisyu[k].D, 0.0) << k;
+    EXPECT_EQ(g.Mojisyu[k].C, 2) << k;
+  }
+  for (int k = 1; k <= 356; ++k) EXPECT_EQ(g.RGB[k], 0) << k;
+  EXPECT_FALSE(g.Zusun);
+  EXPECT_EQ(g.AreaX1, 0.0);
+  EXPECT_EQ(g.AreaY1, 0.0);
+  EXPECT_EQ(g.AreaX2, 0.0);
+  EXPECT_EQ(g.AreaY2, 0.0);
+  EXPECT_EQ(g.CurLGrp, 0);
+  EXPECT_EQ(g.CurLay, 0);
+  EXPECT_EQ(g.CurCol, 1);
+  EXPECT_EQ(g.CurLtp, 1);
+  EXPECT_EQ(g.CurWid, 0);
+  EXPECT_EQ(g.CurMjs, 1);
+  EXPECT_EQ(g.CurMjsW, 2.0);
+  EXPECT_EQ(g.CurMjsH, 2.0);
+  EXPECT_EQ(g.CurMjsD, 0.0);
+  EXPECT_EQ(g.CurMjsC, 1);
+  EXPECT_TRUE(g.CurFont.empty());
+  EXPECT_FALSE(g.WidF);
+  EXPECT_EQ(g.aCol, 0);
+  EXPECT_EQ(g.aSCol, 0);
+
+  // Fixed tables.
+  ASSERT_EQ(g.IPoints.size(), 100u);
+  for (const TExIndPoint& p : g.IPoints) {
+    EXPECT_FALSE(p.flg);
+    EXPECT_EQ(p.x, 0.0);
+    EXPECT_EQ(p.y, 0.0);
+    EXPECT_EQ(p.sta, 0);
+  }
+  EXPECT_EQ(g.IPointN, 0);
+  ASSERT_EQ(g.LGrpStat.size(), 16u);
+  ASSERT_EQ(g.LGrpName.size(), 16u);
+  ASSERT_EQ(g.LayStat.size(), 256u);
+  ASSERT_EQ(g.LayName.size(), 256u);
+  for (std::int32_t v : g.LGrpStat) EXPECT_EQ(v, 0);
+  for (const auto& s : g.LGrpName) EXPECT_TRUE(s.empty());
+  for (std::int32_t v : g.LayStat) EXPECT_EQ(v, 0);
+  for (const auto& s : g.LayName) EXPECT_TRUE(s.empty());
+
+  // Lists: empty counts and no storage.
+  const std::int32_t counts[] = {g.EntN,     g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN,
+                                 g.EntPntN,  g.EntMarkN, g.EntDimN,  g.EntBlkN, g.EntSld2N,
+                                 g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON,
+                                 g.EntSldGN, g.t_MemN,   g.t_PLineN};
+  for (std::int32_t count : counts) EXPECT_EQ(count, 0);
+  const std::int32_t lengths[] = {
+      g.EntNo.Length(),   g.EntLine.Length(), g.EntCirc.Length(), g.EntArc.Length(),
+      g.EntText.Length(), g.EntPnt.Length(),  g.EntMark.Length(), g.EntDim.Length(),
+      g.EntBlk.Length(),  g.EntSld2.Length(), g.EntSld3.Length(), g.EntSld4.Length(),
+      g.EntSldC.Length(), g.EntSldE.Length(), g.EntSldO.Length(), g.EntSldG.Length(),
+      g.t_Mem.Length()};
+  for (std::int32_t length : lengths) EXPECT_EQ(length, 0);
+  EXPECT_TRUE(g.t_PLine.empty());
+
+  const TExEntLine& sun = g.EntSunLine;
+  EXPECT_EQ(sun.att.IPNo, 0);
+  EXPECT_EQ(sun.att.LGrp, 0);
+  EXPECT_EQ(sun.att.Lay, 0);
+  EXPECT_EQ(sun.att.Col, 1);
+  EXPECT_EQ(sun.att.Ltp, 1);
+  EXPECT_EQ(sun.att.Wid, 0);
+  EXPECT_EQ(sun.att.Attr, 0);
+  EXPECT_EQ(sun.CrvNo, 0);
+  EXPECT_EQ(sun.x1, 0.0);
+  EXPECT_EQ(sun.y1, 0.0);
+  EXPECT_EQ(sun.x2, 1.0);
+  EXPECT_EQ(sun.y2, 0.0);
+}
+
+}  // namespace
+
+TEST(GaibuData, NewObjectHoldsTheDefaults) {
+  GaibuProbe g;
+  ExpectDefaults(g);
+}
+
+TEST(GaibuData, DataInitReturnsAReadObjectToTheDefaults) {
+  GaibuProbe g;
+  g.Read(u"file=C:\\a.dat\nhk 30\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhzs 420 297\n"
+         u"hcw 1 1 1 1 1 1 1 1 1 1\nhcc 5 5 5 5 5 5 5 5 5 5\nbz\nhn 1 2 3 4\nhrgb 1 2 3 4 5 6 7 8\n"
+         u"lg3 1\nly4 2\nlgnG\nlynL\nlc5\nlt2\nlw3\ncn$Font\ncn0 4 4 1 6\ncc2\npn7\nlc10 99\n"
+         u"hp1 10 20\nhhp4\nz3\npl\nmsg\n0 0 1 1\n"
+         u"ci 0 0 5\nci 0 0 5 0 90 1 0\npt 1 2\nBL 0 0 name\nsl 0 0 1 1\nch 0 0 1 0 text\n"
+         u"pl\n0 0 2 2");
+  g.aCol = 5;
+  g.aSCol = 6;
+  g.t_PLine.resize(3);
+  g.t_PLineN = 3;
+  ASSERT_GT(g.EntN, 5);
+  ASSERT_GT(g.EntLine.Length(), 0);
+  ASSERT_EQ(g.CurCol, 5);
+
+  g.DataInit();
+  ExpectDefaults(g);
+}
+
+TEST(GaibuData, ListsGrowInBlocksOfAThousand) {
+  GaibuProbe g;
+  struct Step {
+    std::int32_t appends;  // total number of entries after the step
+    std::int32_t length;   // expected storage size
+  };
+  const Step steps[] = {{1, 1000}, {999, 1000}, {1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 3000}};
+  std::int32_t done = 0;
+  for (const Step& step : steps) {
+    while (done < step.appends) {
+      g.SetEntNo(done % 15 + 1, done);
+      ++done;
+    }
+    EXPECT_EQ(g.EntN, step.appends);
+    EXPECT_EQ(g.EntNo.Length(), step.length) << "after " << step.appends << " appends";
+  }
+  // Entries keep their values across growth; those beyond the count are zero.
+  for (std::int32_t k = 0; k < g.EntN; ++k) {
+    ASSERT_EQ(g.EntNo[k].yn, k % 15 + 1) << k;
+    ASSERT_EQ(g.EntNo[k].no, k) << k;
+  }
+  for (std::int32_t k = g.EntN; k < g.EntNo.Length(); ++k) {
+    ASSERT_EQ(g.EntNo[k].yn, 0) << k;
+    ASSERT_EQ(g.EntNo[k].no, 0) << k;
+  }
+}
+
+TEST(GaibuData, EntityListsFollowTheGrowthRuleAndTheOrder) {
+  GaibuProbe g;
+  g.ReadTempLine(u"0 0 1 1");
+  for (int k = 0; k < 4; ++k) g.ReadTempLine(u"ci 0 0 5");
+  // With three circles stored, the fourth is entry (2, 3) of the order.
+  ASSERT_EQ(g.EntN, 5);
+  EXPECT_EQ(g.EntNo[0].yn, 1);
+  EXPECT_EQ(g.EntNo[0].no, 0);
+  EXPECT_EQ(g.EntNo[4].yn, 2);
+  EXPECT_EQ(g.EntNo[4].no, 3);
+  EXPECT_EQ(g.EntLine.Length(), 1000);
+  EXPECT_EQ(g.EntCirc.Length(), 1000);
+  EXPECT_EQ(g.EntArc.Length(), 0);  // no storage for a kind never appended
+
+  for (int k = 4; k < 1000; ++k) g.ReadTempLine(u"ci 0 0 5");
+  EXPECT_EQ(g.EntCircN, 1000);
+  EXPECT_EQ(g.EntCirc.Length(), 1000);
+  g.ReadTempLine(u"ci 7 8 9");
+  EXPECT_EQ(g.EntCircN, 1001);
+  EXPECT_EQ(g.EntCirc.Length(), 2000);
+  EXPECT_EQ(g.EntCirc[1000].cx, 7.0);
+  EXPECT_EQ(g.EntCirc[1000].cr, 9.0);
+  EXPECT_EQ(g.EntCirc[1001].cr, 0.0);
+  EXPECT_EQ(g.EntNo[1001].yn, 2);
+  EXPECT_EQ(g.EntNo[1001].no, 1000);
+}
+
+TEST(GaibuData, SetEntAttrCopiesThePenStateAndChangesNothing) {
+  GaibuProbe g;
+  g.w_IPNo = 7;
+  g.w_LGrp = 3;
+  g.w_Lay = 4;
+  g.w_Col = 105;
+  g.w_Ltp = 6;
+  g.w_Wid = 2;
+  g.w_Attr = 9;
+  TExEntAttr at;
+  g.SetEntAttr(at);
+  EXPECT_EQ(at.IPNo, 7);
+  EXPECT_EQ(at.LGrp, 3);
+  EXPECT_EQ(at.Lay, 4);
+  EXPECT_EQ(at.Col, 105);
+  EXPECT_EQ(at.Ltp, 6);
+  EXPECT_EQ(at.Wid, 2);
+  EXPECT_EQ(at.Attr, 9);
+  // Clearing the announced point and the attribute bits is the reader's work.
+  EXPECT_EQ(g.w_IPNo, 7);
+  EXPECT_EQ(g.w_Attr, 9);
+  EXPECT_EQ(g.EntN, 0);
+}
+
+TEST(GaibuData, CopyEntAttrCopiesAllSevenFields) {
+  GaibuProbe g;
+  const TExEntAttr source{1, 2, 3, 4, 5, 6, 7};
+  TExEntAttr target{9, 9, 9, 9, 9, 9, 9};
+  g.CopyEntAttr(target, source);
+  EXPECT_EQ(target.IPNo, 1);
+  EXPECT_EQ(target.LGrp, 2);
+  EXPECT_EQ(target.Lay, 3);
+  EXPECT_EQ(target.Col, 4);
+  EXPECT_EQ(target.Ltp, 5);
+  EXPECT_EQ(target.Wid, 6);
+  EXPECT_EQ(target.Attr, 7);
+}
+
+TEST(GaibuData, DataFreeReleasesStorageButKeepsTheCounts) {
+  GaibuProbe g;
+  g.Read(u"0 0 1 1\nci 0 0 5\nci 0 0 6\npt 1 2\nhp1 1 1");
+  g.t_PLine.resize(2);
+  g.t_PLineN = 2;
+
+  g.DataFree();
+  EXPECT_EQ(g.EntN, 4);
+  EXPECT_EQ(g.EntLineN, 1);
+  EXPECT_EQ(g.EntCircN, 2);
+  EXPECT_EQ(g.EntPntN, 1);
+  EXPECT_EQ(g.IPointN, 1);
+  EXPECT_EQ(g.t_PLineN, 2);
+  EXPECT_EQ(g.EntNo.Length(), 0);
+  EXPECT_EQ(g.EntLine.Length(), 0);
+  EXPECT_EQ(g.EntCirc.Length(), 0);
+  EXPECT_EQ(g.EntPnt.Length(), 0);
+  EXPECT_EQ(g.t_Mem.Length(), 0);
+  EXPECT_TRUE(g.t_PLine.empty());
+  EXPECT_TRUE(g.IPoints.empty());
+  EXPECT_TRUE(g.LGrpStat.empty());
+  EXPECT_TRUE(g.LGrpName.empty());
+  EXPECT_TRUE(g.LayStat.empty());
+  EXPECT_TRUE(g.LayName.empty());
+
+  // DataInit may follow, and so may destruction (which frees once more).
+  g.DataInit();
+  ExpectDefaults(g);
+}

@@ -1,1 +1,223 @@
-int main() { return 0; }
+// Measures the reader on a generated exchange file of 1,000,000 entity records
+// of mixed kinds with pen records between them, once in UTF-8 with the mark and
+// once in code page 932. Prints the time of OpenTempFile against merely loading
+// and splitting the same file into lines, and the peak memory of reading
+// against the size of the entity records held.
+//
+//   bench_reader [entities] [folder]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "exchange/gaibu_data.h"
+#include "platform/platform.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Best of several runs, so that a busy machine disturbs the figures less.
+double BestOf(int runs, const std::function<void()>& work) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best;
+}
+
+class Numbers {
+ public:
+  std::string Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    const long value = static_cast<long>((state_ >> 33) % 2000000) - 1000000;
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%ld.%03ld", value / 1000, std::labs(value % 1000));
+    return buffer;
+  }
+  unsigned Pick(unsigned n) {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<unsigned>((state_ >> 33) % n);
+  }
+
+ private:
+  std::uint64_t state_ = 42;
+};
+
+// The exchange file as UTF-8 text without a mark, CR LF line ends.
+std::string GenerateExchangeFile(int entities) {
+  Numbers r;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(entities) * 40);
+  auto add = [&out](const std::string& line) {
+    out += line;
+    out += "\r\n";
+  };
+  auto n = [&r]() { return r.Next(); };
+  add("file=C:\\図面\\ベンチマーク.jww");
+  add("hk 0");
+  add("hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
+  add("hzs 420 297");
+  add("hp1 0 0");
+  add("hp2 -10 10");
+  add("hp3 10 10");
+  int written = 0;
+  while (written < entities) {
+    switch (r.Pick(8)) {  // pen records between the entities
+      case 0: add("lg" + std::string(1, "0123456789ABCDEF"[r.Pick(16)])); break;
+      case 1: add("ly" + std::string(1, "0123456789ABCDEF"[r.Pick(16)])); break;
+      case 2: add("lc" + std::to_string(1 + r.Pick(9))); break;
+      case 3: add("lt" + std::to_string(1 + r.Pick(9))); break;
+      default: break;
+    }
+    const unsigned kind = r.Pick(20);
+    if (kind < 7) {
+      add(n() + " " + n() + " " + n() + " " + n());
+    } else if (kind < 9) {
+      add("pl");
+      for (int i = 0; i < 4 && written < entities; ++i, ++written) add(n() + " " + n() + " " + n() + " " + n());
+      add("#");
+      continue;
+    } else if (kind < 11) {
+      add("ci " + n() + " " + n() + " " + n());
+    } else if (kind < 12) {
+      add("ci " + n() + " " + n() + " " + n() + " 0 90 1 0");
+    } else if (kind < 14) {
+      add("cn" + std::to_string(1 + r.Pick(10)));
+      add("ch " + n() + " " + n() + " 1 0 \"寸法 テキスト " + std::to_string(written));
+    } else if (kind < 15) {
+      add("pt " + n() + " " + n());
+    } else if (kind < 16) {
+      add("pt " + n() + " " + n() + " 1 0 " + std::to_string(1 + r.Pick(10)));
+    } else if (kind < 17) {
+      add("msg");
+      add(n() + " " + n() + " " + n() + " " + n());
+      add("cs " + n() + " " + n() + " 1 0 \"123.5");
+    } else if (kind < 18) {
+      add("lc10 " + std::to_string(r.Pick(16777216)));
+      add("sl " + n() + " " + n() + " " + n() + " " + n() + " " + n() + " " + n() + " " + n() + " " + n());
+    } else if (kind < 19) {
+      add("sc " + n() + " " + n() + " " + n() + " 1 0 0 360 100");
+    } else {
+      add("BL " + n() + " " + n() + " \"部品" + std::to_string(r.Pick(100)));
+    }
+    ++written;
+  }
+  return out;
+}
+
+// Code page 932 bytes of the same UTF-8 text, through the platform layer.
+std::string ToCodePage932(const std::string& utf8) {
+  std::string out;
+  platform::AppendUtf16AsAnsi(platform::FromUtf8(utf8), out);
+  return out;
+}
+
+#ifdef __linux__
+std::size_t StringHeap(const std::u16string& s) {
+  // Texts beyond the short-string buffer live on the heap.
+  return s.capacity() > 7 ? (s.capacity() + 1) * sizeof(char16_t) : 0;
+}
+
+// Bytes of the entity records held: each record, the order list and the
+// characters of their texts.
+std::size_t HeldBytes(const TGaibuData& d) {
+  std::size_t bytes = static_cast<std::size_t>(d.EntN) * sizeof(TExEntNo);
+  bytes += d.EntLineN * sizeof(TExEntLine) + d.EntCircN * sizeof(TExEntCircle) +
+           d.EntArcN * sizeof(TExEntArc) + d.EntTextN * sizeof(TExEntText) +
+           d.EntPntN * sizeof(TExEntPnt) + d.EntMarkN * sizeof(TExEntMark) +
+           d.EntDimN * sizeof(TExEntDim) + d.EntBlkN * sizeof(TExEntBlk) +
+           d.EntSld2N * sizeof(TExEntSld2) + d.EntSld3N * sizeof(TExEntSld3) +
+           d.EntSld4N * sizeof(TExEntSld4) + d.EntSldCN * sizeof(TExEntSldC) +
+           d.EntSldEN * sizeof(TExEntSldC) + d.EntSldON * sizeof(TExEntSldD) +
+           d.EntSldGN * sizeof(TExEntSldD);
+  for (std::int32_t i = 0; i < d.EntTextN; ++i) bytes += StringHeap(d.EntText[i].fo) + StringHeap(d.EntText[i].st);
+  for (std::int32_t i = 0; i < d.EntDimN; ++i) bytes += StringHeap(d.EntDim[i].txt.fo) + StringHeap(d.EntDim[i].txt.st);
+  for (std::int32_t i = 0; i < d.EntBlkN; ++i) bytes += StringHeap(d.EntBlk[i].nam);
+  return bytes;
+}
+
+long StatusKilobytes(const char* key) {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == key) {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return -1;
+}
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+#endif
+
+void Measure(const char* label, const std::u16string& path, std::size_t fileBytes) {
+  std::vector<std::u16string> lines;
+  const double load = BestOf(3, [&] {
+    lines.clear();
+    lines.shrink_to_fit();
+    platform::LoadTextLines(path, lines);
+  });
+  const std::size_t lineCount = lines.size();
+  lines = {};
+  std::size_t streamed = 0;
+  const double split = BestOf(3, [&] {
+    platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
+  });
+  const double read = BestOf(3, [&] {
+    TGaibuData data;
+    data.OpenTempFile(path);
+  });
+
+  std::printf("%s: %.1f MB, %zu lines\n", label, fileBytes / 1e6, lineCount);
+  std::printf("  load and split into lines (LoadTextLines): %.3f s\n", load);
+  std::printf("  split only, lines not kept (ForEachTextLine): %.3f s\n", split);
+  std::printf("  OpenTempFile:                                %.3f s\n", read);
+  std::printf("  ratio OpenTempFile / load and split: %.2f (goal: at most 4)\n", read / load);
+  std::printf("  ratio OpenTempFile / split only:     %.2f\n", read / split);
+
+#ifdef __linux__
+  const long before = StatusKilobytes("VmRSS:");
+  ResetPeak();
+  TGaibuData data;
+  data.OpenTempFile(path);
+  const long peak = StatusKilobytes("VmHWM:");
+  const double held = static_cast<double>(HeldBytes(data));
+  std::printf("  entities: %d; records held: %.1f MB; peak memory while reading: %.1f MB\n", data.EntN,
+              held / 1e6, (peak - before) * 1024.0 / 1e6);
+  std::printf("  ratio peak memory / records held: %.2f (goal: below 3)\n", (peak - before) * 1024.0 / held);
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::UseExtendedPrecision();
+  const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
+  const std::string folder = argc > 2 ? argv[2] : ".";
+  if (entities <= 0) {
+    std::fprintf(stderr, "usage: bench_reader [entities] [folder]\n");
+    return 2;
+  }
+  const std::string utf8 = GenerateExchangeFile(entities);
+  const std::string utf8Path = folder + "/bench_utf8.txt";
+  const std::string ansiPath = folder + "/bench_cp932.txt";
+  std::ofstream(utf8Path, std::ios::binary) << "\xEF\xBB\xBF" << utf8;
+  const std::string ansi = ToCodePage932(utf8);
+  std::ofstream(ansiPath, std::ios::binary) << ansi;
+
+  Measure("UTF-8 with mark", platform::FromUtf8(utf8Path), utf8.size() + 3);
+  Measure("code page 932", platform::FromUtf8(ansiPath), ansi.size());
+  std::remove(utf8Path.c_str());
+  std::remove(ansiPath.c_str());
+  return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the native, the sanitizer and the Windows targets, each in its own folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+targets=${*:-native asan windows}
+for target in $targets; do
+  case $target in
+    native)  cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
+    asan)    cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAIBU_SANITIZE=ON >/dev/null ;;
+    windows) cmake -S "$root" -B "$root/build/windows" -DCMAKE_BUILD_TYPE=Release \
+               -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null ;;
+    *) echo "unknown target: $target" >&2; exit 2 ;;
+  esac
+  echo "== building $target"
+  cmake --build "$root/build/$target" -j "$jobs"
+done

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs every test: the unit tests natively, under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and cross-compiled under Wine; then checks that
+# the native and the Windows build computed byte-identical digests.
+# Installs and builds what is missing first.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh || exit 1
+bash scripts/build.sh native asan windows || exit 1
+
+passed=0
+failed=0
+count_ctest() {  # adds the counts of a ctest summary line
+  local line total bad
+  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
+  bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
+  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  passed=$((passed + total - bad)); failed=$((failed + bad))
+}
+count_gtest() {  # adds the counts of a GoogleTest summary
+  local ok bad
+  ok=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$1" | sed -E 's/.* ([0-9]+) tests?.*/\1/' | tail -n 1)
+  bad=$(grep -E '^\[  FAILED  \] [0-9]+ tests?, listed below' "$1" | sed -E 's/.* ([0-9]+) tests?,.*/\1/' | tail -n 1)
+  if [ -z "$ok" ] && [ -z "$bad" ]; then failed=$((failed + 1)); return; fi
+  passed=$((passed + ${ok:-0})); failed=$((failed + ${bad:-0}))
+}
+
+logs="$root/build/test-logs"
+digests="$root/build/digests"
+rm -rf "$logs" "$digests"
+mkdir -p "$logs" "$digests/native" "$digests/windows"
+
+echo "== native unit tests"
+GAIBU_DIGEST_DIR="$digests/native" ctest --test-dir build/native --output-on-failure -j 2 2>&1 | tee "$logs/native.log" | tail -n 4
+count_ctest "$logs/native.log"
+
+echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j 2 2>&1 | tee "$logs/asan.log" | tail -n 4
+count_ctest "$logs/asan.log"
+
+echo "== Windows unit tests under Wine"
+source scripts/wine-env.sh
+wine_ready
+GAIBU_DIGEST_DIR="Z:$digests/windows" "$WINE" build/windows/tests/unit_tests.exe 2>&1 \
+  | tr -d '\r' > "$logs/windows.log"
+grep -E '^\[  (PASSED|FAILED)  \]|Failure' "$logs/windows.log" | tail -n 20
+count_gtest "$logs/windows.log"
+
+echo "== native and Windows digests"
+if [ -s "$digests/native/digest.txt" ] && LC_ALL=C cmp "$digests/native/digest.txt" "$digests/windows/digest.txt"; then
+  echo "identical ($(wc -l < "$digests/native/digest.txt") lines)"
+  passed=$((passed + 1))
+else
+  echo "the native and the Windows build computed different digests"
+  failed=$((failed + 1))
+fi
+
+echo "tests: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
