@@ -157,7 +157,21 @@ long StatusKilobytes(const char* key) {
   }
   return -1;
 }
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Reads the file in this process and prints the peak memory of doing so
+// against the size of the entity records held.
+int PrintPeakMemory(const std::string& path) {
+  const long before = StatusKilobytes("VmRSS:");
+  TGaibuData data;
+  data.OpenTempFile(platform::FromUtf8(path));
+  const long peak = StatusKilobytes("VmHWM:");
+  const double held = static_cast<double>(HeldBytes(data));
+  const double used = (peak - before) * 1024.0;
+  std::printf("  entities: %d; records held: %.1f MB; peak memory while reading: %.1f MB\n", data.EntN,
+              held / 1e6, used / 1e6);
+  std::printf("  ratio peak memory / records held: %.2f (goal: below 3)\n", used / held);
+  return 0;
+}
 #endif
 
 void Measure(const char* label, const std::u16string& path, std::size_t fileBytes) {
@@ -186,15 +200,12 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   std::printf("  ratio OpenTempFile / split only:     %.2f\n", read / split);
 
 #ifdef __linux__
-  const long before = StatusKilobytes("VmRSS:");
-  ResetPeak();
-  TGaibuData data;
-  data.OpenTempFile(path);
-  const long peak = StatusKilobytes("VmHWM:");
-  const double held = static_cast<double>(HeldBytes(data));
-  std::printf("  entities: %d; records held: %.1f MB; peak memory while reading: %.1f MB\n", data.EntN,
-              held / 1e6, (peak - before) * 1024.0 / 1e6);
-  std::printf("  ratio peak memory / records held: %.2f (goal: below 3)\n", (peak - before) * 1024.0 / held);
+  // Peak memory is measured in a fresh process of its own, so that memory this
+  // process freed but kept does not hide what reading needs.
+  const std::string command = "'" + platform::ToUtf8(platform::ExecutablePath()) + "' --peak-memory '" +
+                              platform::ToUtf8(path) + "'";
+  std::fflush(stdout);
+  if (std::system(command.c_str()) != 0) std::printf("  peak memory: measurement failed\n");
 #endif
 }
 
@@ -202,6 +213,9 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
 
 int main(int argc, char** argv) {
   platform::UseExtendedPrecision();
+#ifdef __linux__
+  if (argc == 3 && std::string(argv[1]) == "--peak-memory") return PrintPeakMemory(argv[2]);
+#endif
   const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const std::string folder = argc > 2 ? argv[2] : ".";
   if (entities <= 0) {

@@ -1,0 +1,51 @@
+// Reads an exchange file and prints what the exchange object learned from it:
+// the encoding, the host's settings, the indicated points and the entity counts.
+//
+//   read_summary FILE
+#include <cstdio>
+#include <string>
+
+#include "exchange/gaibu_data.h"
+#include "platform/platform.h"
+#include "util/myfunc.h"
+
+namespace {
+
+std::string Text(std::u16string_view text) { return platform::ToUtf8(text); }
+std::string Number(double value) { return Text(FloatToText(value)); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::UseExtendedPrecision();
+  if (argc != 2 || std::string(argv[1]) == "--help") {
+    std::fprintf(argc == 2 ? stdout : stderr, "usage: read_summary FILE\n"
+                 "Reads an exchange file and prints its settings, indicated points and entity counts.\n");
+    return argc == 2 ? 0 : 2;
+  }
+  const std::u16string path = platform::FromUtf8(argv[1]);
+  TGaibuData data;
+  if (!data.OpenTempFile(path)) {
+    std::fprintf(stderr, "read_summary: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  std::printf("encoding: %s\n", data.MojiCode ? "UTF-8" : "ANSI code page");
+  std::printf("drawing: %s\n", Text(data.ZumenFile).c_str());
+  std::printf("paper: %s x %s%s\n", Number(data.ZumenXsize).c_str(), Number(data.ZumenYsize).c_str(),
+              data.Zusun ? " (lengths on paper)" : "");
+  std::printf("current: layer group %X, layer %X, colour %d, line type %d, width %d, text type %d\n",
+              data.CurLGrp, data.CurLay, data.CurCol, data.CurLtp, data.CurWid, data.CurMjs);
+  for (std::size_t k = 1; k < data.IPoints.size(); ++k) {
+    const TExIndPoint& point = data.IPoints[k];
+    if (point.flg) {
+      std::printf("point %zu: (%s, %s)\n", k, Number(point.x).c_str(), Number(point.y).c_str());
+    }
+  }
+  std::printf("entities: %d (lines %d, circles %d, arcs %d, texts %d, points %d, marks %d, dimensions %d, "
+              "blocks %d, solids %d)\n",
+              data.EntN, data.EntLineN, data.EntCircN, data.EntArcN, data.EntTextN, data.EntPntN,
+              data.EntMarkN, data.EntDimN, data.EntBlkN,
+              data.EntSld2N + data.EntSld3N + data.EntSld4N + data.EntSldCN + data.EntSldEN + data.EntSldON +
+                  data.EntSldGN);
+  return 0;
+}
