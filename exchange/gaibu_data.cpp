@@ -9,27 +9,12 @@ TGaibuData::TGaibuData() { DataInit(); }
 TGaibuData::~TGaibuData() { DataFree(); }
 
 void TGaibuData::DataInit() {
-  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
-  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  S_Init();
   w_IPNo = 0;
-  w_LGrp = 0;
-  w_Lay = 0;
-  w_Col = 1;
-  w_Ltp = 1;
-  w_Wid = 0;
-  w_Mjs = 1;
-  w_MjsW = 2.0;
-  w_MjsH = 2.0;
-  w_MjsD = 0.0;
-  w_MjsC = 1;
-  w_Mbs = 0;
-  w_Font = kDefaultFont;
   w_Attr = 0;
   w_CrvNo = 0;
   w_CrvFl = false;
   w_DimFl = false;
-  w_PtCol = 1;
-  w_SlCol = 0;
 
   MojiCode = false;
   Jikukaku = 0.0;
@@ -99,18 +84,18 @@ void TGaibuData::DataInit() {
   t_MemN = 0;
   t_Mem.SetLength(0);
   t_PLineN = 0;
-  t_PLine.clear();
-  t_PLine.shrink_to_fit();
+  std::vector<TExPLine>().swap(t_PLine);
   aCol = 0;
   aSCol = 0;
 }
 
 void TGaibuData::DataFree() {
-  LGrpStat = {};
-  LGrpName = {};
-  LayStat = {};
-  LayName = {};
-  IPoints = {};
+  // Swapping with empty lists releases the storage, which clearing does not.
+  std::vector<std::int32_t>().swap(LGrpStat);
+  std::vector<std::u16string>().swap(LGrpName);
+  std::vector<std::int32_t>().swap(LayStat);
+  std::vector<std::u16string>().swap(LayName);
+  std::vector<TExIndPoint>().swap(IPoints);
   EntNo.SetLength(0);
   EntLine.SetLength(0);
   EntCirc.SetLength(0);
@@ -128,7 +113,7 @@ void TGaibuData::DataFree() {
   EntSldO.SetLength(0);
   EntSldG.SetLength(0);
   t_Mem.SetLength(0);
-  t_PLine = {};
+  std::vector<TExPLine>().swap(t_PLine);
 }
 
 void TGaibuData::SetEntNo(std::int32_t a_yn, std::int32_t a_no) {
@@ -148,3 +133,14 @@ void TGaibuData::SetEntAttr(TExEntAttr& at) const {
 }
 
 void TGaibuData::CopyEntAttr(TExEntAttr& a1, const TExEntAttr& a2) const { a1 = a2; }
+
+void TGaibuData::ApplyTextType(TExEntText& text) const {
+  text.cc = w_Mbs;
+  text.cn = w_Mjs;
+  const TExMojisyu freeType{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
+  const TExMojisyu& type = w_Mjs >= 1 && w_Mjs <= 10 ? Mojisyu[static_cast<std::size_t>(w_Mjs)] : freeType;
+  text.mw = type.W;
+  text.mh = type.H;
+  text.md = type.D;
+  text.att.Col = type.C;
+}

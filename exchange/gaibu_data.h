@@ -32,6 +32,7 @@ enum TExKind : std::int32_t {
   kKindSolidG = 15,
 };
 
+class TCommandLine;
 class TTokenizer;
 
 class TGaibuData {
@@ -62,6 +63,135 @@ class TGaibuData {
 
   /// Copies all seven attribute fields of a2 into a1.
   void CopyEntAttr(TExEntAttr& a1, const TExEntAttr& a2) const;
+
+  // Output buffer and file save.
+
+  /// Discards every buffered line; the pen state stays as it is.
+  void StopGaibu();
+  /// Writes the buffered lines (or "hq" when there are none), each followed by
+  /// CR LF, over the file fn: UTF-8 with the mark when MojiCode, else the ANSI
+  /// code page. A failed save deletes the file. True only when the whole file
+  /// was written.
+  bool SaveTempFile(const std::u16string& fn);
+  /// Resets the write-side pen state and sets all ten must-resend flags.
+  void S_Init();
+  /// Appends s to the buffer as one line, unchanged.
+  void SendMem(std::u16string_view s);
+  /// Appends "h#" followed by s.
+  void S_Comment(std::u16string_view s);
+  /// Appends "hn" with the four area values.
+  void S_Area();
+
+  // Pen-state commands: each writes its line only when the value changes or
+  // its must-resend flag is set. A mode of 1 maps a compact colour or line-type
+  // number to the host's code.
+
+  void S_LGrp(std::int32_t lgrp);
+  void S_Lay(std::int32_t lay);
+  void S_Col(std::int32_t col, std::int32_t mode);
+  void S_Ltp(std::int32_t ltp, std::int32_t mode);
+  void S_Wid(std::int32_t wid);
+  void S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col, std::int32_t mode);
+  void S_Mbs(std::int32_t mbs);
+  void S_Font(std::u16string_view fnt);
+  void S_PCol(std::int32_t col, std::int32_t mode);
+  void S_SCol(std::int32_t col);
+  void S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b);
+  /// The attribute lines "z1" to "z5" for the next entity; no state, written on every call.
+  void S_Attr(std::int32_t att);
+  void S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5);
+  void S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4, std::int32_t at5);
+
+  // Entity commands: each writes nothing for degenerate geometry, and nothing
+  // for values that are not finite.
+
+  void S_Line(double x1, double y1, double x2, double y2);
+  void S_PLineStart();
+  void S_PLineEnd();
+  /// Writes the buffered polyline segments, bracketed by "pl" and "#" when there are two or more.
+  void S_PLine();
+  void S_PLineReset();
+  void S_PLineSet(double px1, double py1, double px2, double py2);
+  void S_Ten(double x, double y);
+  void S_Mark(double x, double y, double bai, double ang, std::int32_t cod);
+  void S_Circle(double x, double y, double r);
+  void S_Arc(double x, double y, double r, double sa, double ea, double h, double ka);
+  void S_Text(std::int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m);
+  void S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+             std::u16string_view m);
+  void S_Solid2(double x1, double y1, double x2, double y2);
+  void S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3);
+  void S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
+  void S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, std::int32_t cod);
+  void S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, std::int32_t cod);
+  void S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+  void S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri);
+
+  // Re-emission of the entities held: a1 layer group, a2 layer (outside 0..15
+  // keeps each entity's own), a3 colour, a4 line type, a5 width, a6 text colour,
+  // a7 "cc" code (-1 keeps the own value), a8 solid colour (used when a3 is 10).
+  // Esc discards everything buffered.
+
+  void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
+                std::int32_t a6, std::int32_t a7, std::int32_t a8);
+  /// As S_EntAll, but the lines of each polyline are written together between "pl" and "#".
+  void S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
+                 std::int32_t a6, std::int32_t a7, std::int32_t a8);
+
+  // In-memory builder: the setters change the pen state without writing a
+  // line; the builders append one entity each, like the reader.
+
+  void A_LGrp(std::int32_t lgrp);
+  void A_Lay(std::int32_t lay);
+  void A_Col(std::int32_t col, std::int32_t mode);
+  void A_Ltp(std::int32_t ltp, std::int32_t mode);
+  void A_Wid(std::int32_t wid);
+  void A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col, std::int32_t mode);
+  void A_Mbs(std::int32_t mbs);
+  void A_Font(std::u16string_view fnt);
+  void A_PCol(std::int32_t col, std::int32_t mode);
+  void A_SCol(std::int32_t col);
+  void A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b);
+  void A_Attr(std::int32_t att);
+
+  void A_Line(double ax1, double ay1, double ax2, double ay2);
+  void A_Ten(double ax, double ay);
+  void A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod);
+  void A_Circle(double ax, double ay, double ar);
+  void A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
+  void A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+             std::u16string_view m);
+  void A_Solid2(double ax1, double ay1, double ax2, double ay2);
+  void A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4, double ay4);
+  void A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada, std::int32_t acod);
+  void A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada, std::int32_t acod);
+  void A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+  void A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari);
+
+  // The same builders with an explicit attribute record in place of the pen state's.
+  void A_Line(TExEntAttr at, double ax1, double ay1, double ax2, double ay2);
+  void A_Ten(TExEntAttr at, double ax, double ay);
+  void A_Mark(TExEntAttr at, double ax, double ay, double abai, double aang, std::int32_t acod);
+  void A_Circle(TExEntAttr at, double ax, double ay, double ar);
+  void A_Arc(TExEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
+  void A_Text(TExEntAttr at, std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
+              std::u16string_view am);
+  void A_Dim(TExEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+             double ty2, std::u16string_view m);
+  void A_Solid2(TExEntAttr at, double ax1, double ay1, double ax2, double ay2);
+  void A_Solid3(TExEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
+  void A_Solid4(TExEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
+                double ax4, double ay4);
+  void A_SolidC(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                std::int32_t acod);
+  void A_SolidD(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                std::int32_t acod);
+  void A_SolidO(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
+  void A_SolidG(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                double ari);
 
   // Host settings and read data.
   bool MojiCode = false;  ///< the exchange file was read as UTF-8
@@ -165,6 +295,48 @@ class TGaibuData {
   std::int32_t w_SlCol = 0;
 
  private:
+  /// Sends the line unless one of its values is not finite.
+  void SendLine(TCommandLine& line);
+
+  // Re-emission of one entity each: the index in the list of its kind, then
+  // the override values that the kind uses.
+  void S_EntLine(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
+                 std::int32_t wid);
+  /// A line in the polyline pass; p is the position after which the next line
+  /// of the same polyline stands. True while the polyline continues.
+  bool S_EntLinep(std::int32_t no, std::int32_t p, std::int32_t& cursor, std::int32_t lgrp, std::int32_t lay,
+                  std::int32_t col, std::int32_t ltp, std::int32_t wid);
+  void S_EntCircle(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
+                   std::int32_t wid);
+  void S_EntArc(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
+                std::int32_t wid);
+  void S_EntText(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t tcol, std::int32_t mbs);
+  void S_EntTen(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t wid);
+  void S_EntMark(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t wid);
+  void S_EntDim(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
+                std::int32_t wid, std::int32_t tcol, std::int32_t mbs);
+  void S_EntSolid2(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol,
+                   std::int32_t wid);
+  void S_EntSolid3(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
+  void S_EntSolid4(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
+  void S_EntSolidC(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
+  void S_EntSolidD(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol,
+                   std::int32_t wid);
+  void S_EntSolidO(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
+  void S_EntSolidG(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
+  /// Writes the entity at position i of the order by the emitter of its kind.
+  void EmitEntity(std::int32_t i, const std::int32_t (&a)[8]);
+  /// Offers layer group and layer, resolved against the overrides.
+  void SendLayer(const TExEntAttr& own, std::int32_t lgrp, std::int32_t lay);
+  /// The solid colour rule: the own colour or the override, the solid colour
+  /// through the colour code 10.
+  void SendSolidColour(const TExEntAttr& own, std::int32_t ownColour, std::int32_t col, std::int32_t scol);
+  /// The text type of a text or dimension text, free-size in the given colour
+  /// when it is overridden.
+  void SendTextType(const TExEntText& text, std::int32_t tcol);
+  /// Whether position i of the order names an entity that exists.
+  bool ValidEntry(std::int32_t i) const;
+
   // Reader steps, one per group of records.
   void ReadSettingRecord(const TTokenizer& t, std::int32_t row);
   bool ReadEntityRecord(const TTokenizer& t);
@@ -180,13 +352,23 @@ class TGaibuData {
   void EndEntity();
 
   /// Appends an entity of the kind to its list and to the entity order, with
-  /// the attributes of the pen state; nullptr when a count is exhausted.
+  /// the attributes of the pen state; nullptr when a count is exhausted, so
+  /// that a record and its order entry are added together or not at all.
   template <typename T>
   T* StoreEntity(std::int32_t kind, TExList<T>& list, std::int32_t& count);
+  /// The text type rule: "cc" code and text type from the pen state; sizes and
+  /// colour from the host's numbered type, or from the free type for type 0
+  /// and any number outside 1 to 10. A text's colour is its type's colour.
+  void ApplyTextType(TExEntText& text) const;
 };
+
 
 /// The default font name: "<ＭＳ ゴシック>".
 extern const std::u16string kDefaultFont;
+
+/// The text of a dimension whose text is blank: the length of its line rounded
+/// at the tenth decimal place, halves up, as FloatToText writes it.
+std::u16string DimensionLengthText(double lx1, double ly1, double lx2, double ly2);
 
 /// Appends one entry by the growth rule: the count grows by one and, whenever
 /// the new count leaves remainder 1 when divided by 1000, the storage becomes
@@ -202,4 +384,13 @@ T& AppendByGrowthRule(TExList<T>& list, std::int32_t& count) {
     list.SetLength(length > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(length));
   }
   return list[count - 1];
+}
+
+template <typename T>
+T* TGaibuData::StoreEntity(std::int32_t kind, TExList<T>& list, std::int32_t& count) {
+  if (count == INT32_MAX || EntN == INT32_MAX) return nullptr;
+  SetEntNo(kind, count);
+  T& record = AppendByGrowthRule(list, count);
+  SetEntAttr(record.att);
+  return &record;
 }

@@ -11,15 +11,18 @@ namespace {
 
 using Text = std::u16string_view;
 
-// Corners of solids in the reader coincide within this distance per coordinate.
-constexpr double kCornerTolerance = 1e-12;
+// Corners of solids in the reader coincide within this distance per
+// coordinate; the differences are taken in extended precision, where the
+// difference of two doubles of like size is exact.
+constexpr long double kCornerTolerance = 1e-12L;
 
 struct Corner {
   double x, y;
 };
 
 bool SameCorner(const Corner& a, const Corner& b) {
-  return std::fabs(a.x - b.x) <= kCornerTolerance && std::fabs(a.y - b.y) <= kCornerTolerance;
+  return std::fabs(static_cast<long double>(a.x) - b.x) <= kCornerTolerance &&
+         std::fabs(static_cast<long double>(a.y) - b.y) <= kCornerTolerance;
 }
 
 // The text kind of a text keyword, -1 for any other token.
@@ -34,14 +37,6 @@ std::int32_t TextKind(Text t0) {
 
 }  // namespace
 
-template <typename T>
-T* TGaibuData::StoreEntity(std::int32_t kind, TExList<T>& list, std::int32_t& count) {
-  if (count == INT32_MAX || EntN == INT32_MAX) return nullptr;
-  SetEntNo(kind, count);
-  T& record = AppendByGrowthRule(list, count);
-  SetEntAttr(record.att);
-  return &record;
-}
 
 void TGaibuData::EndEntity() {
   w_Attr = 0;
@@ -139,20 +134,7 @@ bool TGaibuData::ReadEntityRecord(const TTokenizer& t) {
 
 void TGaibuData::FillText(TExEntText& text, const TTokenizer& t, std::int32_t textKind) const {
   text.no = textKind;
-  text.cc = w_Mbs;
-  text.cn = w_Mjs;
-  if (text.cn >= 1 && text.cn <= 10) {
-    const TExMojisyu& type = Mojisyu[static_cast<std::size_t>(text.cn)];
-    text.mw = type.W;
-    text.mh = type.H;
-    text.md = type.D;
-    text.att.Col = type.C;
-  } else {
-    text.mw = w_MjsW;
-    text.mh = w_MjsH;
-    text.md = w_MjsD;
-    text.att.Col = w_MjsC;
-  }
+  ApplyTextType(text);
   text.x1 = TextToFloat(t[1]);
   text.y1 = TextToFloat(t[2]);
   text.x2 = TextToFloat(t[3]);

@@ -40,6 +40,9 @@ TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16str
 /// whole file was written and closed.
 bool SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
                    bool utf8);
+/// The same for count lines that line(i) gives, so that callers need not copy them.
+bool SaveTextLines(const std::u16string& path, std::size_t count,
+                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8);
 
 /// Full path of the running executable.
 std::u16string ExecutablePath();

@@ -294,22 +294,28 @@ TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16str
   return result;
 }
 
-bool SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
-                   bool utf8) {
+bool SaveTextLines(const std::u16string& path, std::size_t count,
+                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8) {
   std::string bytes;
   std::size_t estimate = 3;
-  for (const auto& line : lines) estimate += line.size() + 2;
+  for (std::size_t i = 0; i < count; ++i) estimate += line(i).size() + 2;
   bytes.reserve(estimate);
   if (utf8) bytes.append("\xEF\xBB\xBF");
-  for (const auto& line : lines) {
+  for (std::size_t i = 0; i < count; ++i) {
     if (utf8) {
-      AppendUtf16AsUtf8(line, bytes);
+      AppendUtf16AsUtf8(line(i), bytes);
     } else {
-      AppendUtf16AsAnsi(line, bytes);
+      AppendUtf16AsAnsi(line(i), bytes);
     }
     bytes.append("\r\n");
   }
   return native::WriteWholeFile(path, bytes);
+}
+
+bool SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
+                   bool utf8) {
+  return SaveTextLines(
+      path, lines.size(), [&lines](std::size_t i) { return std::u16string_view(lines[i]); }, utf8);
 }
 
 std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {

@@ -15,36 +15,11 @@ using test::U8;
 
 namespace {
 
-using Order = std::vector<std::pair<std::int32_t, std::int32_t>>;
+using test::AttOf;
+using test::EntityOrder;
+using test::Order;
 
-// The entity order as (kind, index) pairs.
-Order EntityOrder(const TGaibuData& g) {
-  Order order;
-  for (std::int32_t k = 0; k < g.EntN; ++k) order.emplace_back(g.EntNo[k].yn, g.EntNo[k].no);
-  return order;
-}
 
-// The attributes of the entity that an entry of the entity order names.
-TExEntAttr AttOf(const TGaibuData& g, const TExEntNo& e) {
-  switch (e.yn) {
-    case kKindLine: return g.EntLine[e.no].att;
-    case kKindCircle: return g.EntCirc[e.no].att;
-    case kKindArc: return g.EntArc[e.no].att;
-    case kKindText: return g.EntText[e.no].att;
-    case kKindPoint: return g.EntPnt[e.no].att;
-    case kKindMark: return g.EntMark[e.no].att;
-    case kKindDim: return g.EntDim[e.no].att;
-    case kKindBlock: return g.EntBlk[e.no].att;
-    case kKindSolid2: return g.EntSld2[e.no].att;
-    case kKindSolid3: return g.EntSld3[e.no].att;
-    case kKindSolid4: return g.EntSld4[e.no].att;
-    case kKindSolidC: return g.EntSldC[e.no].att;
-    case kKindSolidE: return g.EntSldE[e.no].att;
-    case kKindSolidO: return g.EntSldO[e.no].att;
-    case kKindSolidG: return g.EntSldG[e.no].att;
-    default: ADD_FAILURE() << "unknown kind " << e.yn; return {};
-  }
-}
 
 void ExpectAttr(const TExEntAttr& at, std::int32_t ipNo, std::int32_t lGrp, std::int32_t lay, std::int32_t col,
                 std::int32_t ltp, std::int32_t wid, std::int32_t attr) {

@@ -1,5 +1,7 @@
 #include "tests/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -55,6 +57,48 @@ void GaibuProbe::Read(std::u16string_view lines) {
     if (end == std::u16string_view::npos) break;
     start = end + 1;
   }
+}
+
+Order EntityOrder(const TGaibuData& g) {
+  Order order;
+  for (std::int32_t k = 0; k < g.EntN; ++k) order.emplace_back(g.EntNo[k].yn, g.EntNo[k].no);
+  return order;
+}
+
+TExEntAttr AttOf(const TGaibuData& g, const TExEntNo& e) {
+  switch (e.yn) {
+    case kKindLine: return g.EntLine[e.no].att;
+    case kKindCircle: return g.EntCirc[e.no].att;
+    case kKindArc: return g.EntArc[e.no].att;
+    case kKindText: return g.EntText[e.no].att;
+    case kKindPoint: return g.EntPnt[e.no].att;
+    case kKindMark: return g.EntMark[e.no].att;
+    case kKindDim: return g.EntDim[e.no].att;
+    case kKindBlock: return g.EntBlk[e.no].att;
+    case kKindSolid2: return g.EntSld2[e.no].att;
+    case kKindSolid3: return g.EntSld3[e.no].att;
+    case kKindSolid4: return g.EntSld4[e.no].att;
+    case kKindSolidC: return g.EntSldC[e.no].att;
+    case kKindSolidE: return g.EntSldE[e.no].att;
+    case kKindSolidO: return g.EntSldO[e.no].att;
+    case kKindSolidG: return g.EntSldG[e.no].att;
+    default: ADD_FAILURE() << "unexpected kind " << e.yn; return {};
+  }
+}
+
+std::vector<std::u16string> GaibuProbe::Lines() const {
+  std::vector<std::u16string> lines;
+  for (std::int32_t i = 0; i < t_MemN; ++i) lines.push_back(t_Mem[i]);
+  return lines;
+}
+
+std::string GaibuProbe::Joined() const {
+  std::string joined;
+  for (std::int32_t i = 0; i < t_MemN; ++i) {
+    if (i > 0) joined += " / ";
+    joined += U8(t_Mem[i]);
+  }
+  return joined;
 }
 
 }  // namespace test

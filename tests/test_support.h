@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "exchange/gaibu_data.h"
 
@@ -35,6 +37,13 @@ std::string ReadBytes(const std::u16string& path);
 
 /// UTF-8 text of a UTF-16 text, for readable failure messages.
 std::string U8(std::u16string_view text);
+
+/// The entity order as (kind, index) pairs.
+using Order = std::vector<std::pair<std::int32_t, std::int32_t>>;
+Order EntityOrder(const TGaibuData& g);
+
+/// The attributes of the entity that an entry of the entity order names.
+TExEntAttr AttOf(const TGaibuData& g, const TExEntNo& e);
 
 /// The exchange object with its reader and pen state in reach of the tests.
 class GaibuProbe : public TGaibuData {
@@ -71,6 +80,11 @@ class GaibuProbe : public TGaibuData {
   using TGaibuData::w_PtCol;
   using TGaibuData::w_SlCol;
   using TGaibuData::w_Wid;
+
+  /// The buffered command lines, oldest first.
+  std::vector<std::u16string> Lines() const;
+  /// The buffered command lines joined by " / ", for readable comparisons.
+  std::string Joined() const;
 
   /// Feeds each line of the text (split at LF) to the reader.
   void Read(std::u16string_view lines);

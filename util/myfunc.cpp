@@ -146,10 +146,19 @@ std::u16string IntToText(std::int32_t value) {
 
 double TextToFloat(std::u16string_view text) { return ConvertNumber<double>(text, ParseFloat); }
 
-std::u16string FloatToText(double value) {
-  if (std::isnan(value)) return u"NAN";
-  if (std::isinf(value)) return value < 0 ? u"-INF" : u"INF";
-  if (value == 0) return u"0";  // negative zero included
+void AppendFloatText(std::u16string& text, double value) {
+  if (std::isnan(value)) {
+    text += u"NAN";
+    return;
+  }
+  if (std::isinf(value)) {
+    text += value < 0 ? u"-INF" : u"INF";
+    return;
+  }
+  if (value == 0) {  // negative zero included
+    text.push_back(u'0');
+    return;
+  }
 
   // d.dddddddddddddde±x: the value rounded to 15 significant digits.
   char scientific[40];
@@ -168,7 +177,6 @@ std::u16string FloatToText(double value) {
   int count = 15;
   while (count > 1 && digits[count - 1] == '0') --count;
 
-  std::u16string text;
   if (negative) text.push_back(u'-');
   const int e = exponent + 1;  // digits before the decimal point in plain notation
   if (e >= -3 && e <= 15) {
@@ -184,7 +192,7 @@ std::u16string FloatToText(double value) {
         for (int i = e; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
       }
     }
-    return text;
+    return;
   }
   text.push_back(static_cast<char16_t>(digits[0]));
   if (count > 1) {
@@ -193,6 +201,11 @@ std::u16string FloatToText(double value) {
   }
   text.push_back(u'E');
   text += IntToText(e - 1);
+}
+
+std::u16string FloatToText(double value) {
+  std::u16string text;
+  AppendFloatText(text, value);
   return text;
 }
 

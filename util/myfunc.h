@@ -27,6 +27,8 @@ double TextToFloat(std::u16string_view text);
 /// 15 significant digits, plain notation for decimal exponents -3 to 15 and
 /// scientific ("1.5E-5") otherwise, always with a full stop; negative zero is "0".
 std::u16string FloatToText(double value);
+/// Appends the text of FloatToText(value) to text.
+void AppendFloatText(std::u16string& text, double value);
 
 /// A point given by two doubles.
 struct TPointD {

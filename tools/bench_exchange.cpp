@@ -1,10 +1,15 @@
-// Measures the reader on a generated exchange file of 1,000,000 entity records
-// of mixed kinds with pen records between them, once in UTF-8 with the mark and
-// once in code page 932. Prints the time of OpenTempFile against merely loading
-// and splitting the same file into lines, and the peak memory of reading
-// against the size of the entity records held.
+// Measures the exchange library on a generated exchange file of 1,000,000
+// entity records of mixed kinds with pen records between them, once in UTF-8
+// with the mark and once in code page 932:
+// - the time of OpenTempFile against merely loading and splitting the same
+//   file into lines, and the peak memory of reading against the size of the
+//   entity records held;
+// - the time of re-emitting (S_Init, S_EntAll) and saving the entities read
+//   against reading them;
+// - S_EntAllp against S_EntAll on one polyline of 200,000 lines and on 20,000
+//   polylines of 10 lines each.
 //
-//   bench_reader [entities] [folder]
+//   bench_exchange [entities] [folder]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +21,7 @@
 
 #include "exchange/gaibu_data.h"
 #include "platform/platform.h"
+#include "util/myfunc.h"
 
 namespace {
 
@@ -199,6 +205,26 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   std::printf("  ratio OpenTempFile / load and split: %.2f (goal: at most 4)\n", read / load);
   std::printf("  ratio OpenTempFile / split only:     %.2f\n", read / split);
 
+  TGaibuData data;
+  data.OpenTempFile(path);
+  const std::u16string out = path + u".out";
+  const double write = BestOf(3, [&] {
+    data.StopGaibu();
+    data.S_Init();
+    data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    data.SaveTempFile(out);
+  });
+  const double writePolylines = BestOf(3, [&] {
+    data.StopGaibu();
+    data.S_Init();
+    data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    data.SaveTempFile(out);
+  });
+  platform::RemoveFile(out);
+  std::printf("  S_EntAll and SaveTempFile:  %.3f s, ratio to reading %.2f (goal: at most 3)\n", write, write / read);
+  std::printf("  S_EntAllp and SaveTempFile: %.3f s, ratio to reading %.2f (goal: at most 3)\n", writePolylines,
+              writePolylines / read);
+
 #ifdef __linux__
   // Peak memory is measured in a fresh process of its own, so that memory this
   // process freed but kept does not hide what reading needs.
@@ -207,6 +233,40 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   std::fflush(stdout);
   if (std::system(command.c_str()) != 0) std::printf("  peak memory: measurement failed\n");
 #endif
+}
+
+// S_EntAllp against S_EntAll on the same lines, grouped into polylines.
+void MeasurePolylines(const std::string& folder, int polylines, int linesEach) {
+  std::u16string file;
+  for (int p = 0; p < polylines; ++p) {
+    file += u"pl\n";
+    for (int i = 0; i < linesEach; ++i) {
+      file += IntToText(i) + u" " + IntToText(p) + u" " + IntToText(i + 1) + u" " + IntToText(p) + u"\n";
+    }
+    file += u"#\n";
+  }
+  std::vector<std::u16string> lines;
+  for (std::size_t start = 0, end; (end = file.find(u'\n', start)) != std::u16string::npos; start = end + 1) {
+    lines.push_back(file.substr(start, end - start));
+  }
+  const std::u16string path = platform::FromUtf8(folder + "/bench_polylines.txt");
+  platform::SaveTextLines(path, lines, true);
+  TGaibuData data;
+  data.OpenTempFile(path);
+  platform::RemoveFile(path);
+  auto run = [&data](bool polylinePass) {
+    data.StopGaibu();
+    data.S_Init();
+    if (polylinePass) {
+      data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    } else {
+      data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    }
+  };
+  const double all = BestOf(5, [&] { run(false); });
+  const double grouped = BestOf(5, [&] { run(true); });
+  std::printf("%d polylines of %d lines: S_EntAll %.4f s, S_EntAllp %.4f s, ratio %.2f (goal: at most 2)\n",
+              polylines, linesEach, all, grouped, grouped / all);
 }
 
 }  // namespace
@@ -219,7 +279,7 @@ int main(int argc, char** argv) {
   const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const std::string folder = argc > 2 ? argv[2] : ".";
   if (entities <= 0) {
-    std::fprintf(stderr, "usage: bench_reader [entities] [folder]\n");
+    std::fprintf(stderr, "usage: bench_exchange [entities] [folder]\n");
     return 2;
   }
   const std::string utf8 = GenerateExchangeFile(entities);
@@ -231,6 +291,8 @@ int main(int argc, char** argv) {
 
   Measure("UTF-8 with mark", platform::FromUtf8(utf8Path), utf8.size() + 3);
   Measure("code page 932", platform::FromUtf8(ansiPath), ansi.size());
+  MeasurePolylines(folder, 1, 200000);
+  MeasurePolylines(folder, 20000, 10);
   std::remove(utf8Path.c_str());
   std::remove(ansiPath.c_str());
   return 0;

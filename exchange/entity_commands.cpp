@@ -1,0 +1,155 @@
+// Entity commands: one line (three for a dimension) per entity, nothing for
+// degenerate geometry.
+#include <algorithm>
+#include <cmath>
+
+#include "exchange/command_line.h"
+#include "exchange/gaibu_data.h"
+#include "exchange/geometry_tests.h"
+#include "util/myfunc.h"
+
+std::u16string DimensionLengthText(double lx1, double ly1, double lx2, double ly2) {
+  const long double length = PointDistance(lx1, ly1, lx2, ly2);
+  const long double steps = std::trunc(length / 1e-10L + 0.5L);
+  return FloatToText(static_cast<double>(steps * 1e-10L));
+}
+
+namespace {
+
+// The key of a text line from its text kind; every kind outside 1 to 9 is "ch".
+std::u16string_view TextKey(std::int32_t no) {
+  static const std::u16string_view keys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
+                                             u"cp", u"ct", u"ck", u"cz", u"c2"};
+  return no >= 1 && no <= 9 ? keys[no] : keys[0];
+}
+
+}  // namespace
+
+void TGaibuData::S_Line(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  TCommandLine line(u"");
+  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2));
+}
+
+void TGaibuData::S_PLineStart() { SendMem(u"pl"); }
+
+void TGaibuData::S_PLineEnd() { SendMem(u"#"); }
+
+void TGaibuData::S_PLine() {
+  if (t_PLineN <= 0) return;
+  const auto count = std::min<std::size_t>(static_cast<std::size_t>(t_PLineN), t_PLine.size());
+  if (count == 1) {
+    S_Line(t_PLine[0].x1, t_PLine[0].y1, t_PLine[0].x2, t_PLine[0].y2);
+    return;
+  }
+  S_PLineStart();
+  for (std::size_t i = 0; i < count; ++i) S_Line(t_PLine[i].x1, t_PLine[i].y1, t_PLine[i].x2, t_PLine[i].y2);
+  S_PLineEnd();
+}
+
+void TGaibuData::S_PLineReset() {
+  t_PLineN = 0;
+  std::vector<TExPLine>().swap(t_PLine);
+}
+
+void TGaibuData::S_PLineSet(double px1, double py1, double px2, double py2) {
+  if (t_PLineN == INT32_MAX) return;
+  t_PLine.push_back(TExPLine{px1, py1, px2, py2});
+  t_PLineN = static_cast<std::int32_t>(t_PLine.size());
+}
+
+void TGaibuData::S_Ten(double x, double y) {
+  TCommandLine line(u"pt");
+  SendLine(line.Num(x).Num(y));
+}
+
+void TGaibuData::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
+  if (cod < -7 || cod > 11) cod = -3;
+  if (IsZero(bai)) bai = 1;
+  TCommandLine line(u"pt");
+  SendLine(line.Num(x).Num(y).Num(bai).Num(ang).Int(cod));
+}
+
+void TGaibuData::S_Circle(double x, double y, double r) {
+  if (NotPositive(r)) return;
+  TCommandLine line(u"ci");
+  SendLine(line.Num(x).Num(y).Num(r));
+}
+
+void TGaibuData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
+  if (NotPositive(r) || IsZero(h)) return;
+  TCommandLine line(u"ci");
+  SendLine(line.Num(x).Num(y).Num(r).Num(sa).Num(ea).Num(h).Num(ka));
+}
+
+void TGaibuData::S_Text(std::int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
+  if ((IsZero(x2) && IsZero(y2)) || StripBlanks(m).empty()) return;
+  TCommandLine line(TextKey(no));
+  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Text(m));
+}
+
+void TGaibuData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
+                       double ty2, std::u16string_view m) {
+  if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
+  const std::u16string text = StripBlanks(m).empty() ? DimensionLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  TCommandLine dimensionLine(u"");
+  dimensionLine.Num(lx1).Num(ly1).Num(lx2).Num(ly2);
+  TCommandLine textLine(u"cs");
+  textLine.Num(tx1).Num(ty1).Num(tx2).Num(ty2).Text(text);
+  // The three lines go together or not at all.
+  if (!dimensionLine.Finite() || !textLine.Finite()) return;
+  SendMem(u"msg");
+  SendMem(dimensionLine.Str());
+  SendMem(textLine.Str());
+}
+
+void TGaibuData::S_Solid2(double x1, double y1, double x2, double y2) {
+  if (Coincide(x1, y1, x2, y2)) return;
+  TCommandLine line(u"sl");
+  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2));
+}
+
+void TGaibuData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
+  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  TCommandLine line(u"sl");
+  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3));
+}
+
+void TGaibuData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
+                          double y4) {
+  // Neighbouring corners that coincide leave a triangle; opposite ones leave nothing.
+  if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
+  if (Coincide(x1, y1, x3, y3)) return;
+  if (Coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  if (Coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
+  if (Coincide(x2, y2, x4, y4)) return;
+  if (Coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  TCommandLine line(u"sl");
+  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3).Num(x4).Num(y4));
+}
+
+void TGaibuData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
+                          std::int32_t cod) {
+  if (NotPositive(r) || IsZero(h) || !(cod == 0 || cod == 5 || cod == 100 || cod == -1)) return;
+  TCommandLine line(u"sc");
+  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
+}
+
+void TGaibuData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
+                          std::int32_t cod) {
+  if (NotPositive(r) || IsZero(h) || !(cod == 0 || cod == 100)) return;
+  TCommandLine line(u"se");
+  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
+}
+
+void TGaibuData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
+  if (!IsRing(r, h, ri)) return;
+  TCommandLine line(u"so");
+  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri));
+}
+
+void TGaibuData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
+  if (!IsRing(r, h, ri)) return;
+  TCommandLine line(u"sg");
+  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri));
+}

@@ -1,0 +1,62 @@
+// The output buffer of command lines and its save over the exchange file.
+#include "exchange/command_line.h"
+#include "exchange/gaibu_data.h"
+#include "platform/platform.h"
+#include "util/myfunc.h"
+
+void TGaibuData::SendMem(std::u16string_view s) {
+  if (t_MemN == INT32_MAX) return;  // the buffer cannot count further
+  AppendByGrowthRule(t_Mem, t_MemN).assign(s);
+}
+
+void TGaibuData::StopGaibu() {
+  t_MemN = 0;
+  t_Mem.SetLength(0);
+}
+
+void TGaibuData::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = 2.0;
+  w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_PtCol = 1;
+  w_SlCol = 0;
+}
+
+void TGaibuData::S_Comment(std::u16string_view s) { SendMem(u"h#" + OneLine(s)); }
+
+void TGaibuData::S_Area() {
+  TCommandLine line(u"hn");
+  line.Num(AreaX1).Num(AreaY1).Num(AreaX2).Num(AreaY2);
+  SendLine(line);
+}
+
+void TGaibuData::SendLine(TCommandLine& line) {
+  if (!line.Finite() || t_MemN == INT32_MAX) return;
+  // The line moves into the buffer instead of being copied.
+  AppendByGrowthRule(t_Mem, t_MemN) = line.Take();
+}
+
+bool TGaibuData::SaveTempFile(const std::u16string& fn) {
+  static const std::u16string kNothing = u"hq";
+  const bool empty = t_MemN <= 0;
+  const std::size_t count = empty ? 1 : static_cast<std::size_t>(t_MemN);
+  const bool saved = platform::SaveTextLines(
+      fn, count,
+      [this, empty](std::size_t i) {
+        return empty ? std::u16string_view(kNothing) : std::u16string_view(t_Mem[static_cast<std::int32_t>(i)]);
+      },
+      MojiCode);
+  if (!saved && SafeFileExists(fn)) SafeDeleteFile(fn);
+  return saved;
+}

@@ -1,0 +1,390 @@
+// The output buffer of command lines, the pen-state reset, the comment and area
+// lines, and the save of the buffer over the exchange file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include "exchange/gaibu_data.h"
+#include "platform/platform.h"
+#include "tests/test_support.h"
+#include "util/myfunc.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
+using test::GaibuProbe;
+using test::U8;
+
+namespace {
+
+// The bytes of a literal, embedded NUL bytes included.
+#define BYTES(literal) std::string(literal, sizeof(literal) - 1)
+
+const std::u16string kFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Saves the object's buffer into a fresh file and returns the file's bytes.
+std::string SavedBytes(GaibuProbe& g, bool utf8) {
+  test::ScratchDir dir;
+  const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
+  g.MojiCode = utf8;
+  EXPECT_TRUE(g.SaveTempFile(path));
+  return test::ReadBytes(path);
+}
+
+bool Exists(const std::u16string& path) { return std::filesystem::exists(std::filesystem::path(path)); }
+
+#if !defined(_WIN32)
+// Limits the size of the files this process writes, so that a save fails
+// halfway as it would on a full disk. The signal the kernel raises at the limit
+// is ignored, so the write itself reports the failure.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = saved_.rlim_max == RLIM_INFINITY || bytes < saved_.rlim_max ? bytes : saved_.rlim_max;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &savedAction_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    sigaction(SIGXFSZ, &savedAction_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  struct sigaction savedAction_ {};
+};
+#endif
+
+}  // namespace
+
+TEST(OutputBuffer, GrowsInBlocksOfAThousandLines) {
+  GaibuProbe g;
+  EXPECT_EQ(g.t_Mem.Length(), 0);
+  struct Step {
+    std::int32_t lines;     // lines sent in total after the step
+    std::int32_t capacity;  // expected length of the storage
+  };
+  const Step steps[] = {{1, 1000}, {999, 1000}, {1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 3000}};
+  std::int32_t sent = 0;
+  for (const Step& step : steps) {
+    while (sent < step.lines) {
+      g.SendMem(u"line " + IntToText(sent));
+      ++sent;
+    }
+    SCOPED_TRACE(step.lines);
+    EXPECT_EQ(g.t_MemN, step.lines);
+    EXPECT_EQ(g.t_Mem.Length(), step.capacity);
+    // The slots above the lines are empty.
+    for (std::int32_t i = g.t_MemN; i < g.t_Mem.Length(); ++i) ASSERT_TRUE(g.t_Mem[i].empty()) << i;
+  }
+  // Growing keeps every line in its slot.
+  for (std::int32_t i = 0; i < sent; ++i) ASSERT_EQ(U8(g.t_Mem[i]), "line " + std::to_string(i)) << i;
+}
+
+TEST(OutputBuffer, StopGaibuReleasesTheLinesButKeepsPenStateAndPolyline) {
+  GaibuProbe g;
+  g.S_Init();
+  g.S_LGrp(3);
+  g.S_Col(5, 0);
+  g.S_PLineSet(0, 0, 1, 1);
+  for (int i = 0; i < 1500; ++i) g.SendMem(u"x");
+  ASSERT_EQ(g.t_Mem.Length(), 2000);
+
+  g.StopGaibu();
+  EXPECT_EQ(g.t_MemN, 0);
+  EXPECT_EQ(g.t_Mem.Length(), 0);
+  EXPECT_EQ(g.w_LGrp, 3);
+  EXPECT_FALSE(g.w_FlgLGrp);
+  EXPECT_TRUE(g.w_FlgLay);  // set by the layer group line, not by the stop
+  EXPECT_EQ(g.w_Col, 5);
+  EXPECT_FALSE(g.w_FlgCol);
+  EXPECT_EQ(g.t_PLineN, 1);
+  EXPECT_EQ(g.t_PLine.size(), 1u);
+
+  // The pen state still claims the settings whose lines are gone.
+  g.S_LGrp(3);
+  EXPECT_EQ(g.t_MemN, 0);
+  g.SendMem(u"after");
+  EXPECT_EQ(g.Joined(), "after");
+  EXPECT_EQ(g.t_Mem.Length(), 1000);
+  EXPECT_TRUE(g.t_Mem[1].empty());
+}
+
+TEST(OutputBuffer, SendMemStoresItsOwnUnchangedCopy) {
+  GaibuProbe g;
+  std::u16string text = u"  padded \"quoted\" ";
+  g.SendMem(text);
+  text.assign(u"changed afterwards");
+  g.SendMem(u"");
+  g.SendMem(u"a\r\nb\tc");  // the buffer refuses nothing, breaks included
+  g.SendMem(std::u16string(u"n\0ul", 4));
+  g.SendMem(u"\u65E5\u672C");
+  const auto lines = g.Lines();
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0], u"  padded \"quoted\" ");
+  EXPECT_EQ(lines[1], u"");
+  EXPECT_EQ(lines[2], u"a\r\nb\tc");
+  EXPECT_EQ(lines[3], std::u16string(u"n\0ul", 4));
+  EXPECT_EQ(lines[4], u"\u65E5\u672C");
+}
+
+TEST(OutputInit, SetsThePenStateAndNothingElse) {
+  GaibuProbe g;
+  // Every field at a value that neither the defaults nor the reset use.
+  g.w_FlgLGrp = g.w_FlgLay = g.w_FlgCol = g.w_FlgLtp = g.w_FlgWid = false;
+  g.w_FlgMjs = g.w_FlgMbs = g.w_FlgFont = g.w_FlgPCol = g.w_FlgSCol = false;
+  g.w_LGrp = 7;
+  g.w_Lay = 8;
+  g.w_Col = 9;
+  g.w_Ltp = 10;
+  g.w_Wid = 11;
+  g.w_Mjs = 4;
+  g.w_MjsW = 5.5;
+  g.w_MjsH = 6.5;
+  g.w_MjsD = 7.5;
+  g.w_MjsC = 8;
+  g.w_Mbs = 3;
+  g.w_Font = u"<other>";
+  g.w_PtCol = 6;
+  g.w_SlCol = 12345;
+  g.w_IPNo = 4;
+  g.w_Attr = 5;
+  g.w_CrvNo = 6;
+  g.w_CrvFl = true;
+  g.w_DimFl = true;
+  g.CurLGrp = 2;
+  g.CurCol = 4;
+  g.CurMjs = 3;
+  g.CurFont = u"<host>";
+  g.WidF = true;
+  g.SendMem(u"kept");
+  g.S_PLineSet(1, 2, 3, 4);
+
+  g.S_Init();
+
+  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs,
+                    g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
+    EXPECT_TRUE(flag);
+  }
+  EXPECT_EQ(g.w_LGrp, 0);
+  EXPECT_EQ(g.w_Lay, 0);
+  EXPECT_EQ(g.w_Col, 1);
+  EXPECT_EQ(g.w_Ltp, 1);
+  EXPECT_EQ(g.w_Wid, 0);
+  EXPECT_EQ(g.w_Mjs, 1);
+  EXPECT_EQ(g.w_MjsW, 2.0);
+  EXPECT_EQ(g.w_MjsH, 2.0);
+  EXPECT_EQ(g.w_MjsD, 0.0);
+  EXPECT_EQ(g.w_MjsC, 1);
+  EXPECT_EQ(g.w_Mbs, 0);
+  EXPECT_EQ(g.w_Font, kFont);
+  EXPECT_EQ(g.w_Font.size(), 9u);
+  EXPECT_EQ(g.w_PtCol, 1);
+  EXPECT_EQ(g.w_SlCol, 0);
+
+  // Left alone.
+  EXPECT_EQ(g.w_IPNo, 4);
+  EXPECT_EQ(g.w_Attr, 5);
+  EXPECT_EQ(g.w_CrvNo, 6);
+  EXPECT_TRUE(g.w_CrvFl);
+  EXPECT_TRUE(g.w_DimFl);
+  EXPECT_EQ(g.CurLGrp, 2);
+  EXPECT_EQ(g.CurCol, 4);
+  EXPECT_EQ(g.CurMjs, 3);
+  EXPECT_EQ(g.CurFont, u"<host>");
+  EXPECT_TRUE(g.WidF);
+  EXPECT_EQ(g.Joined(), "kept");
+  EXPECT_EQ(g.t_PLineN, 1);
+  ASSERT_EQ(g.t_PLine.size(), 1u);
+  EXPECT_EQ(g.t_PLine[0].y2, 4.0);
+}
+
+TEST(OutputComment, IsHashKeyFollowedByTheTextOnOneLine) {
+  struct Case {
+    std::u16string text;
+    const char* line;
+  };
+  const Case cases[] = {
+      {u"abc", "h#abc"},
+      {u"", "h#"},
+      {u" two  blanks ", "h# two  blanks "},
+      {u"\u56F3\u9762", "h#\u56F3\u9762"},
+      {u"ends with \"", "h#ends with \""},
+      // Control characters would split the command or confuse the host.
+      {u"a\r\nb\tc\x1F", "h#abc"},
+      {std::u16string(u"n\0ul", 4), "h#nul"},
+      {u"\r\n", "h#"},
+  };
+  for (const Case& c : cases) {
+    GaibuProbe g;
+    g.S_Comment(c.text);
+    EXPECT_EQ(g.Joined(), c.line) << U8(c.text);
+    EXPECT_EQ(g.t_MemN, 1);
+  }
+}
+
+TEST(OutputArea, WritesTheFourAreaValues) {
+  struct Case {
+    double x1, y1, x2, y2;
+    const char* line;  // empty: nothing written
+  };
+  const Case cases[] = {
+      {0, 0, 420, 297.5, "hn 0 0 420 297.5"},
+      {-1.5, 0.1 + 0.2, 1e20, -0.0, "hn -1.5 0.3 1E20 0"},
+      {kNaN, 0, 420, 297, ""},
+      {0, kInf, 420, 297, ""},
+      {0, 0, -kInf, 297, ""},
+      {0, 0, 420, kNaN, ""},
+  };
+  for (const Case& c : cases) {
+    GaibuProbe g;
+    g.AreaX1 = c.x1;
+    g.AreaY1 = c.y1;
+    g.AreaX2 = c.x2;
+    g.AreaY2 = c.y2;
+    g.S_Area();
+    EXPECT_EQ(g.Joined(), c.line) << c.x1 << " " << c.y1 << " " << c.x2 << " " << c.y2;
+  }
+  GaibuProbe fresh;
+  fresh.S_Area();
+  EXPECT_EQ(fresh.Joined(), "hn 0 0 0 0");
+}
+
+TEST(OutputSave, AnEmptyBufferWritesHq) {
+  GaibuProbe g;
+  EXPECT_EQ(SavedBytes(g, false), "hq\r\n");
+  EXPECT_EQ(SavedBytes(g, true), "\xEF\xBB\xBFhq\r\n");
+
+  // Lines sent and discarded leave "hq" alone as well.
+  g.SendMem(u"0 0 1 1");
+  g.SendMem(u"pt 1 1");
+  g.StopGaibu();
+  EXPECT_EQ(SavedBytes(g, false), "hq\r\n");
+}
+
+TEST(OutputSave, WritesEveryLineOnceWithCrLf) {
+  GaibuProbe g;
+  g.SendMem(u"lg0");
+  g.SendMem(u"ch 0 0 1 0 \"say \"hi\"");  // ends with a quote
+  g.SendMem(u"");
+  g.SendMem(u"  after  ");
+  g.SendMem(u"a\r\nb");  // sent directly, so written as it is
+  const std::string expected = "lg0\r\nch 0 0 1 0 \"say \"hi\"\r\n\r\n  after  \r\na\r\nb\r\n";
+  EXPECT_EQ(SavedBytes(g, false), expected);
+  EXPECT_EQ(SavedBytes(g, true), "\xEF\xBB\xBF" + expected);
+  EXPECT_EQ(g.t_MemN, 5);  // saving does not empty the buffer
+}
+
+TEST(OutputSave, EncodingFollowsMojiCode) {
+  GaibuProbe g;
+  g.SendMem(u"h#\u65E5\u672C");
+  g.SendMem(u"ch 0 0 1 0 \"\uFF21\u30A2");  // full-width A, katakana A
+  EXPECT_EQ(SavedBytes(g, false), "h#\x93\xFA\x96\x7B\r\nch 0 0 1 0 \"\x82\x60\x83\x41\r\n");
+  EXPECT_EQ(SavedBytes(g, true),
+            "\xEF\xBB\xBFh#\xE6\x97\xA5\xE6\x9C\xAC\r\nch 0 0 1 0 \"\xEF\xBC\xA1\xE3\x82\xA2\r\n");
+}
+
+TEST(OutputSave, ACharacterTheCodePageLacksDoesNotFailTheSave) {
+  GaibuProbe g;
+  g.SendMem(u"a\u0E01b");  // a Thai letter, absent from the Japanese code page
+  const std::string bytes = SavedBytes(g, false);
+  ASSERT_GE(bytes.size(), 5u);
+  EXPECT_EQ(bytes.front(), 'a');
+  EXPECT_EQ(bytes.substr(bytes.size() - 3), "b\r\n");
+}
+
+TEST(OutputSave, SavingTwiceWritesTheSameFileAndLeavesTheState) {
+  test::ScratchDir dir;
+  const std::u16string first = dir.Path(u"first.txt");
+  const std::u16string second = dir.Path(u"second.txt");
+  GaibuProbe g;
+  g.MojiCode = true;
+  g.S_Init();
+  g.S_LGrp(2);
+  g.S_Line(0, 0, 1, 1);
+  ASSERT_TRUE(g.SaveTempFile(first));
+  ASSERT_TRUE(g.SaveTempFile(second));
+  EXPECT_EQ(test::ReadBytes(first), test::ReadBytes(second));
+  EXPECT_EQ(test::ReadBytes(first), "\xEF\xBB\xBFlg2\r\n0 0 1 1\r\n");
+  EXPECT_EQ(g.t_MemN, 2);
+  EXPECT_EQ(g.w_LGrp, 2);
+  EXPECT_TRUE(g.w_FlgLay);
+  EXPECT_FALSE(g.w_FlgLGrp);
+
+  // A later save writes the earlier lines again with the new ones, over a
+  // longer file that it truncates.
+  g.SendMem(u"pt 1 2");
+  const std::u16string longer = dir.Write(u"longer.txt", std::string(5000, 'z'));
+  ASSERT_TRUE(g.SaveTempFile(longer));
+  EXPECT_EQ(test::ReadBytes(longer), "\xEF\xBB\xBFlg2\r\n0 0 1 1\r\npt 1 2\r\n");
+}
+
+TEST(OutputSave, AFileThatCannotBeCreatedIsReportedAsFailed) {
+  test::ScratchDir dir;
+  const std::u16string folder = dir.Path(u"folder");
+  std::filesystem::create_directory(std::filesystem::path(folder));
+  const std::u16string plainFile = dir.Write(u"plain.txt", "keep");
+  struct Case {
+    const char* name;
+    std::u16string path;
+  };
+  const Case cases[] = {
+      {"the path is a folder", folder},
+      {"the folder is missing", dir.Path(u"missing") + platform::PathSeparator() + u"JWC_TEMP.TXT"},
+      {"the folder is a file", plainFile + platform::PathSeparator() + u"JWC_TEMP.TXT"},
+      {"the path is empty", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GaibuProbe g;
+    g.SendMem(u"0 0 1 1");
+    EXPECT_FALSE(g.SaveTempFile(c.path));
+    EXPECT_EQ(g.t_MemN, 1);
+  }
+  // Nothing was deleted that was not a file of the name, and nothing was created.
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(folder)));
+  EXPECT_EQ(test::ReadBytes(plainFile), "keep");
+  EXPECT_FALSE(Exists(dir.Path(u"missing")));
+}
+
+TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the file size limit exists on POSIX systems only";
+#else
+  test::ScratchDir dir;
+  const std::u16string path = dir.Write(u"JWC_TEMP.TXT", "hk 0\r\nhp1 0 0\r\n");
+  GaibuProbe g;
+  g.SendMem(u"h#short");
+  bool smallSaved = false;
+  {
+    const FileSizeLimit limit(64);
+    smallSaved = g.SaveTempFile(path);
+  }
+  // A file within the limit is written whole.
+  EXPECT_TRUE(smallSaved);
+  EXPECT_EQ(test::ReadBytes(path), "h#short\r\n");
+
+  for (int i = 0; i < 100; ++i) g.SendMem(u"0 0 1000 1000");
+  bool bigSaved = true;
+  {
+    const FileSizeLimit limit(64);
+    bigSaved = g.SaveTempFile(path);
+  }
+  EXPECT_FALSE(bigSaved);
+  EXPECT_FALSE(Exists(path)) << "the partly written file is left behind";
+  EXPECT_EQ(g.t_MemN, 101);
+#endif
+}
