@@ -32,7 +32,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 // Saves the object's buffer into a fresh file and returns the file's bytes.
 std::string SavedBytes(GaibuProbe& g, bool utf8) {
   test::ScratchDir dir;
-  const std::u16string path = dir.Path(u"JWC_TEMP.TXT");
+  const std::u16string path = dir.Path(u"exchange.txt");
   g.MojiCode = utf8;
   EXPECT_TRUE(g.SaveTempFile(path));
   return test::ReadBytes(path);
@@ -343,8 +343,8 @@ TEST(OutputSave, AFileThatCannotBeCreatedIsReportedAsFailed) {
   };
   const Case cases[] = {
       {"the path is a folder", folder},
-      {"the folder is missing", dir.Path(u"missing") + platform::PathSeparator() + u"JWC_TEMP.TXT"},
-      {"the folder is a file", plainFile + platform::PathSeparator() + u"JWC_TEMP.TXT"},
+      {"the folder is missing", dir.Path(u"missing") + platform::PathSeparator() + u"exchange.txt"},
+      {"the folder is a file", plainFile + platform::PathSeparator() + u"exchange.txt"},
       {"the path is empty", u""},
   };
   for (const Case& c : cases) {
@@ -365,7 +365,7 @@ TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
   GTEST_SKIP() << "the file size limit exists on POSIX systems only";
 #else
   test::ScratchDir dir;
-  const std::u16string path = dir.Write(u"JWC_TEMP.TXT", "hk 0\r\nhp1 0 0\r\n");
+  const std::u16string path = dir.Write(u"exchange.txt", "hk 0\r\nhp1 0 0\r\n");
   GaibuProbe g;
   g.SendMem(u"h#short");
   bool smallSaved = false;
