@@ -50,12 +50,13 @@ GAIBU_DIGEST_DIR="Z:$digests/windows" "$WINE" build/windows/tests/unit_tests.exe
 grep -E '^\[  (PASSED|FAILED)  \]|Failure' "$logs/windows.log" | tail -n 20
 count_gtest "$logs/windows.log"
 
-echo "== native and Windows digests"
-if [ -s "$digests/native/digest.txt" ] && LC_ALL=C cmp "$digests/native/digest.txt" "$digests/windows/digest.txt"; then
-  echo "identical ($(wc -l < "$digests/native/digest.txt") lines)"
+echo "== native and Windows digests and replies"
+if [ -s "$digests/native/digest.txt" ] && LC_ALL=C diff -r "$digests/native" "$digests/windows" >/dev/null; then
+  echo "identical: $(ls "$digests/native" | wc -l) files"
   passed=$((passed + 1))
 else
-  echo "the native and the Windows build computed different digests"
+  echo "the native and the Windows build computed different results:"
+  LC_ALL=C diff -rq "$digests/native" "$digests/windows"
   failed=$((failed + 1))
 fi
 

@@ -98,6 +98,17 @@ TEST(CrossBuild, WritesTheDigest) {
   for (const char16_t* fixture : {u"sample_utf8.txt", u"sample_utf16le.txt", u"sample_utf16be.txt",
                                   u"sample_cp932.txt"}) {
     DigestFile(out, test::Fixture(fixture));
+    // The reply written for the fixture's entities, as a file of its own.
+    TGaibuData data;
+    data.OpenTempFile(test::Fixture(fixture));
+    data.A_Arc(1.5, -2.25, 1e-3, 0, 270.5, 0.75, 33.3);
+    data.A_Text(3, 1, 2, 0.70710678118654757, 0.70710678118654746, u"日本 abc");
+    data.A_Dim(0, 0, 1.0 / 3.0, 2.0 / 3.0, 0, 1, 1, 0, u"");
+    data.S_Init();
+    data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+    data.S_Comment(u"コメント");
+    data.S_Area();
+    EXPECT_TRUE(data.SaveTempFile(platform::FromUtf8(dir) + platform::PathSeparator() + u"reply_" + fixture));
   }
   out.close();
   EXPECT_TRUE(out.good());
