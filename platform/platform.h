@@ -58,6 +58,9 @@ char16_t PathSeparator();
 /// target is a file.
 bool FileExists(const std::u16string& path);
 
+/// True when a folder exists at the path.
+bool FolderExists(const std::u16string& path);
+
 /// Deletes the file; false when that fails for any reason.
 bool RemoveFile(const std::u16string& path);
 

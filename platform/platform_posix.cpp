@@ -235,6 +235,12 @@ bool FileExists(const std::u16string& path) {
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
+bool FolderExists(const std::u16string& path) {
+  const std::string name = ToUtf8(path);
+  struct stat info;
+  return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 bool RemoveFile(const std::u16string& path) {
   const std::string name = ToUtf8(path);
   if (name.empty()) return false;

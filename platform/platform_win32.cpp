@@ -138,6 +138,12 @@ bool FileExists(const std::u16string& path) {
   return true;
 }
 
+bool FolderExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(Wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool RemoveFile(const std::u16string& path) {
   if (path.empty()) return false;
   return ::DeleteFileW(Wide(path)) != 0;

@@ -50,6 +50,16 @@ GAIBU_DIGEST_DIR="Z:$digests/windows" "$WINE" build/windows/tests/unit_tests.exe
 grep -E '^\[  (PASSED|FAILED)  \]|Failure' "$logs/windows.log" | tail -n 20
 count_gtest "$logs/windows.log"
 
+echo "== end-to-end tests of the dialog under Wine"
+bash tests/e2e/run.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/e2e.log" | grep -vE '^  ok: '
+e2e_line=$(grep -E '^e2e: [0-9]+ passed, [0-9]+ failed' "$logs/e2e.log" | tail -n 1)
+if [ -n "$e2e_line" ]; then
+  passed=$((passed + $(sed -E 's/e2e: ([0-9]+) passed.*/\1/' <<<"$e2e_line")))
+  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$e2e_line")))
+else
+  failed=$((failed + 1))
+fi
+
 echo "== native and Windows digests and replies"
 if [ -s "$digests/native/digest.txt" ] && LC_ALL=C diff -r "$digests/native" "$digests/windows" >/dev/null; then
   echo "identical: $(ls "$digests/native" | wc -l) files"

@@ -1,0 +1,119 @@
+#include "app/form.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "app/parabola.h"
+#include "platform/platform.h"
+#include "util/myfunc.h"
+
+const char16_t* const kAppTitle = u"Zento\uFF0D\u653E\u7269\u7DDA\u4F5C\u56F3";
+
+namespace {
+
+const std::u16string kExchangeFileName = u"JWC_TEMP.TXT";
+const std::u16string kPaperUnit = u"\u56F3\u5BF8mm";      // 図寸mm
+const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";       // 実寸mm
+const std::u16string kWorking = u"\u51E6\u7406\u4E2D\u3067\u3059";                    // 処理中です
+const std::u16string kWritingFile = u"\u30D5\u30A1\u30A4\u30EB\u751F\u6210\u4E2D\u3067\u3059";  // ファイル生成中です
+
+constexpr std::int32_t kMinDivisions = 3;
+constexpr std::int32_t kMaxDivisions = 10000;
+constexpr double kMinAxisLength = 0.001;
+
+// The folder part of a path, with its trailing separator.
+std::u16string FolderOf(const std::u16string& path) {
+  const std::size_t cut = path.find_last_of(std::u16string(1, platform::PathSeparator()) + u"/");
+  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+}
+
+}  // namespace
+
+TForm1::TForm1(TFormView& view, std::u16string executablePath)
+    : view_(view), executablePath_(std::move(executablePath)) {}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormShow() {
+  AppDir = FolderOf(executablePath_);
+  DatFile = platform::ChangeFileExt(executablePath_, u".dat");
+  OpenDatFile();
+  // Applied as stored, before the window is first drawn; a position off the
+  // screen is the user's own.
+  view_.SetWindowPosition(Fmx, Fmy);
+  view_.SetLabelMText(u"");
+  OKflag = false;
+  GD = std::make_unique<TGaibuData>();
+  GD->OpenTempFile(AppDir + kExchangeFileName);
+  GD->S_Init();
+  view_.SetEdit1Text(IntToText(sep));
+  view_.SetCheckBox1Checked(xln);
+  view_.SetEdit2Text(FloatToText(xlL));
+  view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
+}
+
+void TForm1::Button1Click() {
+  sep = TextToInt(view_.Edit1Text());
+  if (sep < kMinDivisions) sep = kMinDivisions;
+  if (sep > kMaxDivisions) sep = kMaxDivisions;
+  xln = view_.CheckBox1Checked();
+  xlL = std::fabs(TextToFloat(view_.Edit2Text()));
+  if (xlL < kMinAxisLength) xlL = kMinAxisLength;
+  OKflag = true;
+  Close();
+}
+
+void TForm1::Button2Click() {
+  OKflag = false;
+  Close();
+}
+
+void TForm1::Close() {
+  if (closed_) return;
+  closed_ = true;
+  FormClose();
+  view_.DestroyWindow();
+}
+
+void TForm1::FormClose() {
+  if (OKflag && GD) {
+    RunGaibuProc();
+    Fmx = view_.WindowLeft();
+    Fmy = view_.WindowTop();
+    SaveDatFile();
+  }
+  GD.reset();
+}
+
+void TForm1::OpenDatFile() {
+  Fmx = 50;
+  Fmy = 50;
+  sep = 7;
+  xln = true;
+  xlL = 100.0;
+  if (!SafeFileExists(DatFile)) return;
+  std::vector<std::u16string> lines;
+  if (!platform::LoadTextLines(DatFile, lines).ok) return;
+  // A line that does not convert gives 0 or false, not the default.
+  if (lines.size() > 0) Fmx = TextToInt(lines[0]);
+  if (lines.size() > 1) Fmy = TextToInt(lines[1]);
+  if (lines.size() > 2) sep = TextToInt(lines[2]);
+  if (lines.size() > 3) xln = TextToBool(lines[3]);
+  if (lines.size() > 4) xlL = TextToFloat(lines[4]);
+}
+
+void TForm1::SaveDatFile() {
+  const std::vector<std::u16string> lines = {IntToText(Fmx), IntToText(Fmy), IntToText(sep), BoolToText(xln),
+                                             FloatToText(xlL)};
+  // A partial file must not be read at the next start: it falls back to the defaults.
+  if (!platform::SaveTextLines(DatFile, lines, true) && SafeFileExists(DatFile)) SafeDeleteFile(DatFile);
+}
+
+void TForm1::RunGaibuProc() {
+  if (!GD) return;
+  view_.SetLabelMText(kWorking);
+  AppendParabolaCommands(*GD, sep, xln, xlL);
+  view_.SetLabelMText(kWritingFile);
+  GD->SaveTempFile(AppDir + kExchangeFileName);
+}

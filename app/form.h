@@ -1,0 +1,59 @@
+// The tool's form: show, OK, Cancel and close, the settings file and the
+// parabola construction, written against the view of its window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/form_view.h"
+#include "exchange/gaibu_data.h"
+
+/// The application title and the window caption.
+extern const char16_t* const kAppTitle;
+
+class TForm1 {
+ public:
+  /// executablePath: the full path of the running executable (or, for the
+  /// headless front end, of the executable it stands in for); the exchange
+  /// file and the settings file are found beside it.
+  TForm1(TFormView& view, std::u16string executablePath);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  /// The window is shown: settings, position, the exchange file, the controls.
+  void FormShow();
+  /// OK: reads and clamps the boxes, then closes.
+  void Button1Click();
+  /// Cancel: closes without writing anything.
+  void Button2Click();
+  /// Closes the form once: runs FormClose, then destroys the window. Esc,
+  /// Alt+F4 and the title-bar close button come here as well.
+  void Close();
+  /// After OK: the construction, the window position and the settings file;
+  /// in every case the exchange object is freed.
+  void FormClose();
+
+  /// Fills the five settings from the settings file or the defaults.
+  void OpenDatFile();
+  /// Writes the five settings; a failed write deletes the file.
+  void SaveDatFile();
+  /// Builds the parabola's commands and saves them over the exchange file.
+  void RunGaibuProc();
+
+  std::u16string AppDir;  ///< the executable's folder with a trailing separator
+  std::u16string DatFile;
+  bool OKflag = false;
+  std::int32_t Fmx = 50;
+  std::int32_t Fmy = 50;
+  std::int32_t sep = 7;
+  bool xln = true;
+  double xlL = 100.0;
+  std::unique_ptr<TGaibuData> GD;
+
+ private:
+  TFormView& view_;
+  std::u16string executablePath_;
+  bool closed_ = false;
+};

@@ -1,0 +1,31 @@
+// What the form logic needs of its window: the texts of the boxes, the check
+// box, the two labels, the window's position and its end. One implementation
+// is the Windows dialog, another the headless front end, a third the tests'.
+#pragma once
+
+#include <string>
+
+class TFormView {
+ public:
+  virtual ~TFormView() = default;
+
+  virtual std::u16string Edit1Text() const = 0;
+  virtual void SetEdit1Text(const std::u16string& text) = 0;
+  virtual std::u16string Edit2Text() const = 0;
+  virtual void SetEdit2Text(const std::u16string& text) = 0;
+  virtual bool CheckBox1Checked() const = 0;
+  virtual void SetCheckBox1Checked(bool checked) = 0;
+  virtual void SetLabelBText(const std::u16string& text) = 0;
+  /// Sets the status line and repaints it at once: the construction runs while
+  /// no messages are processed.
+  virtual void SetLabelMText(const std::u16string& text) = 0;
+
+  /// The outer window's top-left corner in screen pixels.
+  virtual int WindowLeft() const = 0;
+  virtual int WindowTop() const = 0;
+  virtual void SetWindowPosition(int left, int top) = 0;
+
+  /// Destroys the window, which ends the message loop; called once, after
+  /// the form's close handler has run.
+  virtual void DestroyWindow() = 0;
+};

@@ -1,0 +1,34 @@
+// The view of a form without a window: the boxes hold texts, the position is
+// remembered, and destroying only marks the end.
+#pragma once
+
+#include "app/form_view.h"
+
+class THeadlessView : public TFormView {
+ public:
+  std::u16string Edit1Text() const override { return edit1_; }
+  void SetEdit1Text(const std::u16string& text) override { edit1_ = text; }
+  std::u16string Edit2Text() const override { return edit2_; }
+  void SetEdit2Text(const std::u16string& text) override { edit2_ = text; }
+  bool CheckBox1Checked() const override { return checked_; }
+  void SetCheckBox1Checked(bool checked) override { checked_ = checked; }
+  void SetLabelBText(const std::u16string& text) override { labelB_ = text; }
+  void SetLabelMText(const std::u16string& text) override { labelM_ = text; }
+  int WindowLeft() const override { return left_; }
+  int WindowTop() const override { return top_; }
+  void SetWindowPosition(int left, int top) override {
+    left_ = left;
+    top_ = top;
+  }
+  void DestroyWindow() override { destroyed_ = true; }
+
+  const std::u16string& LabelBText() const { return labelB_; }
+  const std::u16string& LabelMText() const { return labelM_; }
+  bool Destroyed() const { return destroyed_; }
+
+ private:
+  std::u16string edit1_, edit2_, labelB_, labelM_;
+  bool checked_ = false;
+  int left_ = 0, top_ = 0;
+  bool destroyed_ = false;
+};

@@ -1,0 +1,79 @@
+// The dialog window of the tool: the form, its two panels and their controls,
+// drawn with the wide-character Windows API. It shows what the form logic puts
+// into it through the view interface and hands the user's actions on to it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "app/form_view.h"
+
+class TForm1;
+
+class TFormWindow final : public TFormView {
+ public:
+  TFormWindow() = default;
+  ~TFormWindow() override;
+  TFormWindow(const TFormWindow&) = delete;
+  TFormWindow& operator=(const TFormWindow&) = delete;
+
+  /// Creates the window and its controls, hidden, at the design position 0, 0.
+  /// False when a window class or the window could not be created.
+  bool Create(HINSTANCE instance);
+  /// The form whose handlers receive the clicks and the close request; set
+  /// before the window is shown.
+  void Attach(TForm1& form) { form_ = &form; }
+  /// Shows the window and puts the focus on the first box.
+  void Show(int showCommand);
+  /// Lets the dialog keys (Tab, Enter, Esc, access keys) act on the window;
+  /// true when the message was used up. Call for every message of the loop.
+  bool PreTranslate(MSG& msg);
+  /// Marks the button that Enter presses: the focused button, otherwise OK.
+  /// Call after every message of the loop, as focus changes come from many sides.
+  void SyncDefaultButton();
+
+  HWND Handle() const { return hwnd_; }
+
+  // TFormView
+  std::u16string Edit1Text() const override;
+  void SetEdit1Text(const std::u16string& text) override;
+  std::u16string Edit2Text() const override;
+  void SetEdit2Text(const std::u16string& text) override;
+  bool CheckBox1Checked() const override;
+  void SetCheckBox1Checked(bool checked) override;
+  void SetLabelBText(const std::u16string& text) override;
+  void SetLabelMText(const std::u16string& text) override;
+  int WindowLeft() const override;
+  int WindowTop() const override;
+  void SetWindowPosition(int left, int top) override;
+  void DestroyWindow() override;
+
+ private:
+  static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleFormMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  void CreateControls();
+  HWND AddLabel(const char16_t* text, int left, int top, int width);
+  HWND AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style,
+                  DWORD exStyle, int left, int top, int width, int height, int id);
+  LRESULT ControlColour(HDC dc);
+  void OnCommand(int id);
+
+  TForm1* form_ = nullptr;
+  HWND hwnd_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH background_ = nullptr;
+  HWND panel1_ = nullptr;
+  HWND panel2_ = nullptr;
+  HWND button1_ = nullptr;
+  HWND button2_ = nullptr;
+  HWND edit1_ = nullptr;
+  HWND checkBox1_ = nullptr;
+  HWND edit2_ = nullptr;
+  HWND labelB_ = nullptr;
+  HWND labelM_ = nullptr;
+  /// The control that had the focus when the window was last deactivated.
+  HWND savedFocus_ = nullptr;
+};

@@ -1,0 +1,211 @@
+// The form logic with a view that records what the window would show.
+#include "app/form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/headless_view.h"
+#include "tests/test_support.h"
+#include "util/myfunc.h"
+
+namespace {
+
+using test::U8;
+
+const std::u16string kPaperUnit = u"\u56F3\u5BF8mm";
+const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";
+
+// Records the status line's texts, and what the exchange file held when each
+// was shown.
+class RecordingView : public THeadlessView {
+ public:
+  explicit RecordingView(std::u16string exchangeFile) : exchangeFile_(std::move(exchangeFile)) {}
+  void SetLabelMText(const std::u16string& text) override {
+    THeadlessView::SetLabelMText(text);
+    statuses.push_back(text);
+    fileAtStatus.push_back(test::ReadBytes(exchangeFile_));
+  }
+  void DestroyWindow() override {
+    THeadlessView::DestroyWindow();
+    ++destroyed;
+  }
+  std::vector<std::u16string> statuses;
+  std::vector<std::string> fileAtStatus;
+  int destroyed = 0;
+
+ private:
+  std::u16string exchangeFile_;
+};
+
+// A folder with the tool's executable path, its exchange file and settings file.
+class FormTest : public testing::Test {
+ protected:
+  std::u16string Exe() const { return dir_.Path(u"tool.exe"); }
+  std::u16string Exchange() const { return dir_.Path(u"JWC_TEMP.TXT"); }
+  std::u16string Settings() const { return dir_.Path(u"tool.dat"); }
+  void WriteExchange(std::string_view bytes) { dir_.Write(u"JWC_TEMP.TXT", bytes); }
+  void WriteSettings(std::string_view bytes) { dir_.Write(u"tool.dat", bytes); }
+
+  test::ScratchDir dir_;
+};
+
+const char kHostFile[] = "hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n";
+
+}  // namespace
+
+TEST_F(FormTest, ShowsTheDefaultsWithoutSettingsFile) {
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  EXPECT_EQ(U8(form.AppDir), U8(dir_.Path(u"")));
+  EXPECT_EQ(U8(form.DatFile), U8(Settings()));
+  EXPECT_EQ(view.WindowLeft(), 50);
+  EXPECT_EQ(view.WindowTop(), 50);
+  EXPECT_EQ(view.Edit1Text(), u"7");
+  EXPECT_TRUE(view.CheckBox1Checked());
+  EXPECT_EQ(view.Edit2Text(), u"100");
+  EXPECT_EQ(view.LabelBText(), kRealUnit);
+  EXPECT_EQ(view.LabelMText(), u"");
+  ASSERT_TRUE(form.GD);
+  EXPECT_FALSE(form.OKflag);
+}
+
+TEST_F(FormTest, ReadsTheSettingsFileLineByLine) {
+  struct Case {
+    const char* file;
+    int left, top;
+    const char16_t* divisions;
+    bool axis;
+    const char16_t* length;
+  };
+  const Case cases[] = {
+      {"10\r\n20\r\n12\r\n", 10, 20, u"12", true, u"100"},
+      {"\xEF\xBB\xBF" "1\n2\n3\n0\n2.5\nignored\n", 1, 2, u"3", false, u"2.5"},
+      {"1\r2\r12 \rTRUE\r-5", 1, 2, u"0", true, u"-5"},
+      {"-3000\n-4000\n123456\non\n", -3000, -4000, u"123456", true, u"100"},
+      {"\xEF\xBB\xBF" "x\ny\n7\n\xE2\x97\x8B\n1e300\n", 0, 0, u"7", true, u"1E300"},
+      {"1\n2\n3\n\x81\x9B\n", 1, 2, u"3", true, u"100"},  // the white circle in code page 932
+      {"50\n50\n7\nyes\nabc\n", 50, 50, u"7", false, u"0"},
+      {"", 50, 50, u"7", true, u"100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    WriteSettings(c.file);
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    EXPECT_EQ(view.WindowLeft(), c.left);
+    EXPECT_EQ(view.WindowTop(), c.top);
+    EXPECT_EQ(U8(view.Edit1Text()), U8(c.divisions));
+    EXPECT_EQ(view.CheckBox1Checked(), c.axis);
+    EXPECT_EQ(U8(view.Edit2Text()), U8(c.length));
+  }
+}
+
+TEST_F(FormTest, OkClampsTheBoxes) {
+  struct Case {
+    const char16_t* divisions;
+    const char16_t* length;
+    std::int32_t sep;
+    double xlL;
+  };
+  const Case cases[] = {
+      {u"", u"-250", 3, 250},        {u"0", u"0", 3, 0.001},        {u"-5", u"0.0005", 3, 0.001},
+      {u"99999", u"abc", 10000, 0.001}, {u"12 ", u"0,5", 3, 0.001}, {u"  12", u"12.5", 12, 12.5},
+      {u"123456", u"1e300", 10000, 1e300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(U8(c.divisions));
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    view.SetEdit1Text(c.divisions);
+    view.SetEdit2Text(c.length);
+    view.SetCheckBox1Checked(false);
+    form.Button1Click();
+    EXPECT_EQ(form.sep, c.sep);
+    EXPECT_EQ(form.xlL, c.xlL);
+    EXPECT_FALSE(form.xln);
+    EXPECT_TRUE(form.OKflag);
+    // The boxes are not rewritten with the clamped values.
+    EXPECT_EQ(view.Edit1Text(), c.divisions);
+    EXPECT_EQ(view.destroyed, 1);
+    EXPECT_FALSE(form.GD);
+  }
+}
+
+TEST_F(FormTest, OkWritesTheReplyThenTheSettings) {
+  WriteExchange(std::string("bz\r\n") + kHostFile);
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  EXPECT_EQ(view.LabelBText(), kPaperUnit);
+  view.SetWindowPosition(123, -45);  // the user moved the window
+  form.Button1Click();
+
+  // The status line says what runs; the file is written after the second text.
+  ASSERT_EQ(view.statuses.size(), 3u);
+  EXPECT_EQ(U8(view.statuses[1]), U8(u"\u51E6\u7406\u4E2D\u3067\u3059"));
+  EXPECT_EQ(U8(view.statuses[2]), U8(u"\u30D5\u30A1\u30A4\u30EB\u751F\u6210\u4E2D\u3067\u3059"));
+  EXPECT_EQ(view.fileAtStatus[2], std::string("bz\r\n") + kHostFile);
+  const std::string reply = test::ReadBytes(Exchange());
+  EXPECT_EQ(reply.substr(0, 24), "bz\r\nlg1\r\nly2\r\nlt4\r\nlc9\r\n");
+  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "123\r\n-45\r\n7\r\n1\r\n100\r\n");
+}
+
+TEST_F(FormTest, CancelEscAndCloseWriteNothing) {
+  WriteExchange(kHostFile);
+  WriteSettings("10\r\n20\r\n5\r\n0\r\n3\r\n");
+  for (int way = 0; way < 2; ++way) {
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    view.SetEdit1Text(u"9");
+    view.SetWindowPosition(1, 1);
+    if (way == 0) {
+      form.Button2Click();  // the Cancel button and Esc
+    } else {
+      form.Close();  // the title bar's close button and Alt+F4
+    }
+    EXPECT_FALSE(form.OKflag);
+    EXPECT_FALSE(form.GD);
+    EXPECT_EQ(view.destroyed, 1);
+    EXPECT_EQ(test::ReadBytes(Exchange()), kHostFile);
+    EXPECT_EQ(test::ReadBytes(Settings()), "10\r\n20\r\n5\r\n0\r\n3\r\n");
+  }
+}
+
+TEST_F(FormTest, ClosesOnlyOnce) {
+  WriteExchange(kHostFile);
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  form.Button1Click();
+  const std::string reply = test::ReadBytes(Exchange());
+  form.Close();
+  form.Button1Click();
+  EXPECT_EQ(view.destroyed, 1);
+  EXPECT_EQ(test::ReadBytes(Exchange()), reply);
+}
+
+TEST_F(FormTest, AMissingExchangeFileStillGetsAReply) {
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  form.Button1Click();
+  // All points at (0, 0): no segment, only the pen settings.
+  EXPECT_EQ(test::ReadBytes(Exchange()).substr(0, 9), "lg0\r\nly0\r");
+}
+
+TEST_F(FormTest, AFailedSettingsSaveLeavesNoFile) {
+  // The settings path is a folder: the save fails and the folder stays.
+  RecordingView view(Exchange());
+  std::filesystem::create_directory(std::filesystem::path(Settings()));
+  TForm1 form(view, Exe());
+  form.FormShow();
+  form.Button1Click();
+  EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(Settings())));
+  EXPECT_TRUE(SafeFileExists(Exchange()));
+}

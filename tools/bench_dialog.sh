@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Times the dialog under Wine against an empty Windows program that opens and
+# closes a window, in the same run: from process start to a visible window,
+# and from pressing Enter (OK, with 10000 divisions) to the process's end.
+#
+#   tools/bench_dialog.sh [runs]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+source "$root/scripts/wine-env.sh"
+work=/tmp/bench-dialog
+rm -rf "$work"
+mkdir -p "$work/tool" "$work/empty"
+cp "$root/build/windows/app/win32/parabola.exe" "$work/tool/"
+cp "$root/build/windows/tools/empty_window.exe" "$work/empty/"
+printf 'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\n' > "$work/tool/JWC_TEMP.TXT"
+printf '50\r\n50\r\n10000\r\n1\r\n100\r\n' > "$work/tool/parabola.dat"
+
+display_number=$(( 90 + RANDOM % 100 ))
+Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+export DISPLAY=":$display_number"
+trap 'wineserver -k >/dev/null 2>&1; kill $xvfb >/dev/null 2>&1' EXIT
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wine_ready
+wineserver -p 2>/dev/null  # keep the server running between the runs, as on a used machine
+
+now() { date +%s.%N; }
+
+# Prints "start end" in seconds for one run of the program in the folder.
+time_one() {  # folder, exe
+  local t0 t1 t2 t3 window pid
+  printf 'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\n' > "$1/JWC_TEMP.TXT"
+  t0=$(now)
+  (cd "$1" && exec "$WINE" "$2") >/dev/null 2>&1 &
+  pid=$!
+  window=""
+  while [ -z "$window" ]; do
+    window=$(xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1)
+  done
+  t1=$(now)
+  sleep 0.3
+  xdotool windowfocus --sync "$window" >/dev/null 2>&1
+  t2=$(now)
+  xdotool key Return
+  wait "$pid"
+  t3=$(now)
+  echo "$(echo "$t1 - $t0" | bc) $(echo "$t3 - $t2" | bc)"
+}
+
+tool_start=0; tool_end=0; empty_start=0; empty_end=0
+for i in $(seq "$runs"); do
+  read -r s e <<<"$(time_one "$work/empty" empty_window.exe)"
+  empty_start=$(echo "$empty_start + $s" | bc); empty_end=$(echo "$empty_end + $e" | bc)
+  read -r s e <<<"$(time_one "$work/tool" parabola.exe)"
+  tool_start=$(echo "$tool_start + $s" | bc); tool_end=$(echo "$tool_end + $e" | bc)
+done
+lines=$(wc -l < "$work/tool/JWC_TEMP.TXT")
+printf 'runs: %d (the reply of the last has %d lines)\n' "$runs" "$lines"
+printf 'start to visible window: tool %.3f s, empty program %.3f s, ratio %.2f\n' \
+  "$(echo "$tool_start / $runs" | bc -l)" "$(echo "$empty_start / $runs" | bc -l)" "$(echo "$tool_start / $empty_start" | bc -l)"
+printf 'Enter to process end:    tool %.3f s, empty program %.3f s, ratio %.2f\n' \
+  "$(echo "$tool_end / $runs" | bc -l)" "$(echo "$empty_end / $runs" | bc -l)" "$(echo "$tool_end / $empty_end" | bc -l)"
