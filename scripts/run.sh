@@ -39,6 +39,8 @@ if [ -n "$own_display" ]; then
   done
   sleep 0.5
   echo "(no display: pressing OK on a virtual one)"
+  # Without a window manager the new window gets the keyboard only when asked.
+  xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
   xdotool key Return
 else
   echo "(the dialog is on your display: press OK or Cancel)"
@@ -50,4 +52,11 @@ if head -c 3 "$demo/JWC_TEMP.TXT" | grep -q $'\xEF\xBB\xBF'; then
   tail -c +4 "$demo/JWC_TEMP.TXT" | tr -d '\r'
 else
   iconv -f CP932 -t UTF-8 "$demo/JWC_TEMP.TXT" | tr -d '\r'
+fi
+
+# A picture of the reply, with the indicated points of the host's file.
+build/native/tools/exchange_svg --points samples/JWC_TEMP.TXT "$demo/JWC_TEMP.TXT" "$demo/JWC_TEMP.svg"
+echo "== picture of the reply: $demo/JWC_TEMP.svg"
+if command -v rsvg-convert >/dev/null 2>&1; then
+  rsvg-convert "$demo/JWC_TEMP.svg" -o "$demo/JWC_TEMP.png" && echo "   and as PNG: $demo/JWC_TEMP.png"
 fi

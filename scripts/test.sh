@@ -60,6 +60,16 @@ else
   failed=$((failed + 1))
 fi
 
+echo "== pictures of the fixtures and of the demo reply checked by xmllint"
+bash tests/svg_xmllint.sh 2>&1 | tee "$logs/svg.log" | tail -n 3
+svg_line=$(grep -E '^svg xmllint: [0-9]+ passed, [0-9]+ failed' "$logs/svg.log" | tail -n 1)
+if [ -n "$svg_line" ]; then
+  passed=$((passed + $(sed -E 's/svg xmllint: ([0-9]+) passed.*/\1/' <<<"$svg_line")))
+  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$svg_line")))
+else
+  failed=$((failed + 1))
+fi
+
 echo "== native and Windows digests and replies"
 if [ -s "$digests/native/digest.txt" ] && LC_ALL=C diff -r "$digests/native" "$digests/windows" >/dev/null; then
   echo "identical: $(ls "$digests/native" | wc -l) files"

@@ -133,7 +133,7 @@ TEST(TextFile, DecodesCodePage932WithoutAMark) {
   const Lines lines = Load(test::Fixture(u"sample_cp932.txt"));
   ASSERT_FALSE(lines.empty());
   // Trail bytes equal to the backslash stay inside their characters.
-  EXPECT_EQ(lines[0], u"file=C:\\\u56F3\u9762\\\u30BD\u8868 \u30C6\u30B9\u30C8.jww");
+  EXPECT_EQ(lines[0], u"file=C:\\\u56F3\u9762\\\u30BD\u8868 \u30C6\u30B9\u30C8.drw");
   EXPECT_EQ(lines, Load(test::Fixture(u"sample_utf8.txt")));
   EXPECT_EQ(lines, Load(test::Fixture(u"sample_utf16le.txt")));
   EXPECT_EQ(lines, Load(test::Fixture(u"sample_utf16be.txt")));

@@ -12,7 +12,7 @@ namespace {
 // The bytes of a literal, embedded NUL bytes included.
 #define BYTES(literal) std::string(literal, sizeof(literal) - 1)
 
-const std::u16string kFileName = u"C:\\\u56F3\u9762\\\u30BD\u8868 \u30C6\u30B9\u30C8.jww";
+const std::u16string kFileName = u"C:\\\u56F3\u9762\\\u30BD\u8868 \u30C6\u30B9\u30C8.drw";
 
 // Every entity record of the object is finite and inside its list.
 void ExpectConsistent(const TGaibuData& data) {

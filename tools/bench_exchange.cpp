@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "exchange/gaibu_data.h"
+#include "tools/exchange_dump.h"
+#include "tools/exchange_svg.h"
 #include "platform/platform.h"
 #include "util/myfunc.h"
 
@@ -68,7 +70,7 @@ std::string GenerateExchangeFile(int entities) {
     out += "\r\n";
   };
   auto n = [&r]() { return r.Next(); };
-  add("file=C:\\図面\\ベンチマーク.jww");
+  add("file=C:\\図面\\ベンチマーク.drw");
   add("hk 0");
   add("hs 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
   add("hzs 420 297");
@@ -221,6 +223,20 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
     data.SaveTempFile(out);
   });
   platform::RemoveFile(out);
+  const std::string dumpPath = platform::ToUtf8(out) + ".json";
+  const double dump = BestOf(3, [&] {
+    std::FILE* file = std::fopen(dumpPath.c_str(), "wb");
+    if (file) {
+      exchange_tools::WriteExchangeJson(data, file);
+      std::fclose(file);
+    }
+  });
+  std::remove(dumpPath.c_str());
+  const std::u16string svgPath = out + u".svg";
+  const double picture = BestOf(3, [&] { exsvg::WriteSvgFile(data, exsvg::SvgOptions{}, svgPath); });
+  platform::RemoveFile(svgPath);
+  std::printf("  JSON dump:   %.3f s, ratio to reading %.2f (goal: at most 2)\n", dump, dump / read);
+  std::printf("  SVG picture: %.3f s, ratio to reading %.2f (goal: at most 2)\n", picture, picture / read);
   std::printf("  S_EntAll and SaveTempFile:  %.3f s, ratio to reading %.2f (goal: at most 3)\n", write, write / read);
   std::printf("  S_EntAllp and SaveTempFile: %.3f s, ratio to reading %.2f (goal: at most 3)\n", writePolylines,
               writePolylines / read);
