@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <regex>
 
 #include "tests/test_support.h"
 #include "tools/exchange_svg.h"
@@ -17,14 +16,22 @@ struct Element {
   std::string attrs;  // everything between the name and ">"
 };
 
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string Attr(const std::string& attrs, const std::string& name);
+
+// The start tags of the document, scanned by hand.
 std::vector<Element> Elements(const std::string& svg) {
-  static const std::regex tag("<([a-zA-Z]+)([^>]*)>");
-  static const std::regex cls(" class=\"([^\" ]*)");
   std::vector<Element> elements;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), tag); it != std::sregex_iterator(); ++it) {
-    Element e{(*it)[1], "", (*it)[2]};
-    std::smatch m;
-    if (std::regex_search(e.attrs, m, cls)) e.cls = m[1];
+  for (std::size_t open = svg.find('<'); open != std::string::npos; open = svg.find('<', open + 1)) {
+    std::size_t end = open + 1;
+    while (end < svg.size() && IsLetter(svg[end])) ++end;
+    if (end == open + 1) continue;
+    const std::size_t close = svg.find('>', end);
+    if (close == std::string::npos) break;
+    Element e{svg.substr(open + 1, end - open - 1), "", svg.substr(end, close - end)};
+    const std::string cls = Attr(e.attrs, "class");
+    e.cls = cls.substr(0, cls.find(' '));
     elements.push_back(e);
   }
   return elements;
@@ -39,9 +46,12 @@ std::map<std::string, int> ClassCounts(const std::string& svg) {
 }
 
 std::string Attr(const std::string& attrs, const std::string& name) {
-  const std::regex re(" " + name + "=\"([^\"]*)\"");
-  std::smatch m;
-  return std::regex_search(attrs, m, re) ? std::string(m[1]) : std::string();
+  const std::string key = " " + name + "=\"";
+  const std::size_t start = attrs.find(key);
+  if (start == std::string::npos) return {};
+  const std::size_t from = start + key.size();
+  const std::size_t to = attrs.find('"', from);
+  return to == std::string::npos ? std::string() : attrs.substr(from, to - from);
 }
 
 std::vector<double> Numbers(const std::string& text) {
