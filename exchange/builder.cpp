@@ -261,7 +261,6 @@ void FillCircularSolid(T& solid, std::int32_t colour, double ax, double ay, doub
 }
 
 // A ring needs a positive inner radius below the outer one.
-bool BadRing(double ar, double ah, double ari) { return !IsRing(ar, ah, ari); }
 
 }  // namespace
 
@@ -287,7 +286,7 @@ void TGaibuData::A_SolidD(double ax, double ay, double ar, double ah, double aka
 
 void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           double ari) {
-  if (BadRing(ar, ah, ari)) return;
+  if (!IsRing(ar, ah, ari)) return;
   if (TExEntSldD* solid = StoreEntity(kKindSolidO, EntSldO, EntSldON)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->ri = ari;
@@ -296,7 +295,7 @@ void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka
 
 void TGaibuData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           double ari) {
-  if (BadRing(ar, ah, ari)) return;
+  if (!IsRing(ar, ah, ari)) return;
   if (TExEntSldD* solid = StoreEntity(kKindSolidG, EntSldG, EntSldGN)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->ri = ari;

@@ -8,28 +8,12 @@ using test::GaibuProbe;
 
 namespace {
 
-const std::u16string kFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
 // Every field at the value a new object starts with.
 void ExpectDefaults(const GaibuProbe& g) {
   // Pen state.
-  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs,
-                    g.w_FlgMbs, g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
-    EXPECT_TRUE(flag);
-  }
+  test::ExpectPenStateReset(g);
   EXPECT_EQ(g.w_IPNo, 0);
-  EXPECT_EQ(g.w_LGrp, 0);
-  EXPECT_EQ(g.w_Lay, 0);
-  EXPECT_EQ(g.w_Col, 1);
-  EXPECT_EQ(g.w_Ltp, 1);
-  EXPECT_EQ(g.w_Wid, 0);
-  EXPECT_EQ(g.w_Mjs, 1);
-  EXPECT_EQ(g.w_MjsW, 2.0);
-  EXPECT_EQ(g.w_MjsH, 2.0);
-  EXPECT_EQ(g.w_MjsD, 0.0);
-  EXPECT_EQ(g.w_MjsC, 1);
-  EXPECT_EQ(g.w_Mbs, 0);
-  EXPECT_EQ(g.w_Font, kFont);
   EXPECT_EQ(g.w_Attr, 0);
   EXPECT_EQ(g.w_CrvNo, 0);
   EXPECT_FALSE(g.w_CrvFl);

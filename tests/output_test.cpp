@@ -25,7 +25,6 @@ namespace {
 // The bytes of a literal, embedded NUL bytes included.
 #define BYTES(literal) std::string(literal, sizeof(literal) - 1)
 
-const std::u16string kFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -175,25 +174,7 @@ TEST(OutputInit, SetsThePenStateAndNothingElse) {
 
   g.S_Init();
 
-  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs,
-                    g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
-    EXPECT_TRUE(flag);
-  }
-  EXPECT_EQ(g.w_LGrp, 0);
-  EXPECT_EQ(g.w_Lay, 0);
-  EXPECT_EQ(g.w_Col, 1);
-  EXPECT_EQ(g.w_Ltp, 1);
-  EXPECT_EQ(g.w_Wid, 0);
-  EXPECT_EQ(g.w_Mjs, 1);
-  EXPECT_EQ(g.w_MjsW, 2.0);
-  EXPECT_EQ(g.w_MjsH, 2.0);
-  EXPECT_EQ(g.w_MjsD, 0.0);
-  EXPECT_EQ(g.w_MjsC, 1);
-  EXPECT_EQ(g.w_Mbs, 0);
-  EXPECT_EQ(g.w_Font, kFont);
-  EXPECT_EQ(g.w_Font.size(), 9u);
-  EXPECT_EQ(g.w_PtCol, 1);
-  EXPECT_EQ(g.w_SlCol, 0);
+  test::ExpectPenStateReset(g);
 
   // Left alone.
   EXPECT_EQ(g.w_IPNo, 4);

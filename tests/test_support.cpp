@@ -59,6 +59,28 @@ void GaibuProbe::Read(std::u16string_view lines) {
   }
 }
 
+void ExpectPenStateReset(const GaibuProbe& g) {
+  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs,
+                    g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
+    EXPECT_TRUE(flag);
+  }
+  EXPECT_EQ(g.w_LGrp, 0);
+  EXPECT_EQ(g.w_Lay, 0);
+  EXPECT_EQ(g.w_Col, 1);
+  EXPECT_EQ(g.w_Ltp, 1);
+  EXPECT_EQ(g.w_Wid, 0);
+  EXPECT_EQ(g.w_Mjs, 1);
+  EXPECT_EQ(g.w_MjsW, 2.0);
+  EXPECT_EQ(g.w_MjsH, 2.0);
+  EXPECT_EQ(g.w_MjsD, 0.0);
+  EXPECT_EQ(g.w_MjsC, 1);
+  EXPECT_EQ(g.w_Mbs, 0);
+  EXPECT_EQ(U8(g.w_Font), U8(kDefaultFont));
+  EXPECT_EQ(g.w_Font.size(), 9u);
+  EXPECT_EQ(g.w_PtCol, 1);
+  EXPECT_EQ(g.w_SlCol, 0);
+}
+
 Order EntityOrder(const TGaibuData& g) {
   Order order;
   for (std::int32_t k = 0; k < g.EntN; ++k) order.emplace_back(g.EntNo[k].yn, g.EntNo[k].no);

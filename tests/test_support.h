@@ -38,6 +38,11 @@ std::string ReadBytes(const std::u16string& path);
 /// UTF-8 text of a UTF-16 text, for readable failure messages.
 std::string U8(std::u16string_view text);
 
+class GaibuProbe;
+/// The write-side pen state as S_Init leaves it: all ten flags set and every
+/// value at its starting value.
+void ExpectPenStateReset(const GaibuProbe& g);
+
 /// The entity order as (kind, index) pairs.
 using Order = std::vector<std::pair<std::int32_t, std::int32_t>>;
 Order EntityOrder(const TGaibuData& g);

@@ -221,7 +221,9 @@ void WriteFields(JsonWriter& w, const TExEntSld4& e) {
   w.Num("y4", e.y4);
 }
 
-void WriteFields(JsonWriter& w, const TExEntSldC& e) {
+// The fields that both kinds of circular solid have, in their order.
+template <typename Solid>
+void WriteCircularSolid(JsonWriter& w, const Solid& e) {
   w.Int("Color", e.Color);
   w.Num("cx", e.cx);
   w.Num("cy", e.cy);
@@ -230,18 +232,15 @@ void WriteFields(JsonWriter& w, const TExEntSldC& e) {
   w.Num("ka", e.ka);
   w.Num("sa", e.sa);
   w.Num("da", e.da);
+}
+
+void WriteFields(JsonWriter& w, const TExEntSldC& e) {
+  WriteCircularSolid(w, e);
   w.Int("fl", e.fl);
 }
 
 void WriteFields(JsonWriter& w, const TExEntSldD& e) {
-  w.Int("Color", e.Color);
-  w.Num("cx", e.cx);
-  w.Num("cy", e.cy);
-  w.Num("cr", e.cr);
-  w.Num("he", e.he);
-  w.Num("ka", e.ka);
-  w.Num("sa", e.sa);
-  w.Num("da", e.da);
+  WriteCircularSolid(w, e);
   w.Num("ri", e.ri);
 }
 
