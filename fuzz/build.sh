@@ -7,7 +7,19 @@ out="$root/build/fuzz"
 mkdir -p "$out"
 flags=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
 core=("$root"/platform/text_file.cpp "$root"/platform/x87.cpp "$root"/platform/platform_posix.cpp
-      "$root"/util/myfunc.cpp "$root"/exchange/*.cpp)
-for target in read helpers; do
-  clang++ "${flags[@]}" "$root/fuzz/${target}_fuzzer.cpp" "${core[@]}" -o "$out/${target}_fuzzer"
+      "$root"/util/myfunc.cpp "$root"/exchange/*.cpp "$root"/tools/exchange_dump.cpp)
+# The shared code is compiled once and linked into every target.
+objects=() pids=()
+for source in "${core[@]}"; do
+  object="$out/obj/$(basename "${source%.cpp}").o"
+  mkdir -p "$out/obj"
+  if [[ ! -e "$object" || "$source" -nt "$object" || -n "$(find "$root/platform" "$root/util" "$root/exchange" "$root/tools" -name '*.h' -newer "$object")" ]]; then
+    clang++ "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object" &
+    pids+=($!)
+  fi
+  objects+=("$object")
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
+for target in read round_trip helpers; do
+  clang++ "${flags[@]}" "$root/fuzz/${target}_fuzzer.cpp" "${objects[@]}" -o "$out/${target}_fuzzer"
 done

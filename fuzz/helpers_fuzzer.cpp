@@ -1,5 +1,6 @@
 // Fuzzes the conversions on arbitrary UTF-16 text, and checks that FloatToText
-// of a finite double reads back by TextToFloat equal to it at 15 digits.
+// of a finite double (the first eight input bytes) reads back by TextToFloat
+// equal to it at 15 digits.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       char expected[40], got[40];
       std::snprintf(expected, sizeof expected, "%.14e", value);
       std::snprintf(got, sizeof got, "%.14e", back);
-      // Values that round beyond the double range at 15 digits read as 0.
-      if (std::strcmp(expected, got) != 0 && !(back == 0 && std::fabs(value) > 1.7976931348623e308) &&
-          !(back == 0 && value == 0)) {
+      // Values that would round beyond the double range at 15 digits are
+      // written as the largest 15-digit number within it.
+      const bool top = std::fabs(value) > 1.79769313486231e308 && std::fabs(back) == 1.79769313486231e308 &&
+                       std::signbit(back) == std::signbit(value);
+      if (std::strcmp(expected, got) != 0 && !top && !(back == 0 && value == 0)) {
         __builtin_trap();
       }
     }

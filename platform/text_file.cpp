@@ -3,6 +3,7 @@
 // conversion and the raw file access come from the platform's own file.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/native.h"
 #include "platform/platform.h"
@@ -216,13 +217,14 @@ TextLoadResult ForEachTextLine(const std::u16string& path,
   if (!file.IsOpen()) return result;
 
   std::string pending;
-  std::vector<char> chunk(kChunkSize);
+  // Left uninitialised: a small file touches only the first pages of it.
+  const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
   bool atEnd = false;
   auto readMore = [&]() -> bool {
-    const std::int64_t got = file.Read(chunk.data(), chunk.size());
+    const std::int64_t got = file.Read(chunk.get(), kChunkSize);
     if (got < 0) return false;
     if (got == 0) atEnd = true;
-    pending.append(chunk.data(), static_cast<std::size_t>(got));
+    pending.append(chunk.get(), static_cast<std::size_t>(got));
     return true;
   };
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests natively, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and cross-compiled under Wine; then checks that
-# the native and the Windows build computed byte-identical digests.
+# the native and the Windows build computed byte-identical digests; runs the
+# end-to-end tests of the dialog and each fuzz target for a minute.
 # Installs and builds what is missing first.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +29,14 @@ count_gtest() {  # adds the counts of a GoogleTest summary
   passed=$((passed + ${ok:-0})); failed=$((failed + ${bad:-0}))
 }
 
+count_summary() {  # adds the counts of a "NAME: N passed, N failed" line
+  local line
+  line=$(grep -E "^$1: [0-9]+ passed, [0-9]+ failed" "$2" | tail -n 1)
+  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
+  passed=$((passed + $(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$line")))
+  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")))
+}
+
 logs="$root/build/test-logs"
 digests="$root/build/digests"
 rm -rf "$logs" "$digests"
@@ -52,23 +61,15 @@ count_gtest "$logs/windows.log"
 
 echo "== end-to-end tests of the dialog under Wine"
 bash tests/e2e/run.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/e2e.log" | grep -vE '^  ok: '
-e2e_line=$(grep -E '^e2e: [0-9]+ passed, [0-9]+ failed' "$logs/e2e.log" | tail -n 1)
-if [ -n "$e2e_line" ]; then
-  passed=$((passed + $(sed -E 's/e2e: ([0-9]+) passed.*/\1/' <<<"$e2e_line")))
-  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$e2e_line")))
-else
-  failed=$((failed + 1))
-fi
+count_summary e2e "$logs/e2e.log"
 
 echo "== pictures of the fixtures and of the demo reply checked by xmllint"
 bash tests/svg_xmllint.sh 2>&1 | tee "$logs/svg.log" | tail -n 3
-svg_line=$(grep -E '^svg xmllint: [0-9]+ passed, [0-9]+ failed' "$logs/svg.log" | tail -n 1)
-if [ -n "$svg_line" ]; then
-  passed=$((passed + $(sed -E 's/svg xmllint: ([0-9]+) passed.*/\1/' <<<"$svg_line")))
-  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$svg_line")))
-else
-  failed=$((failed + 1))
-fi
+count_summary "svg xmllint" "$logs/svg.log"
+
+echo "== fuzzing: a minute for each target"
+bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}" 2>&1 | tee "$logs/fuzz.log"
+count_summary fuzz "$logs/fuzz.log"
 
 echo "== native and Windows digests and replies"
 if [ -s "$digests/native/digest.txt" ] && LC_ALL=C diff -r "$digests/native" "$digests/windows" >/dev/null; then

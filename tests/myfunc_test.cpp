@@ -91,7 +91,10 @@ TEST(FloatToText, Writes15SignificantDigitsWithAFullStop) {
       {1.0 / 3.0, u"0.333333333333333"},
       {-2.0 / 3.0, u"-0.666666666666667"},
       {9.9999999999999999e2, u"1000"},
-      {std::numeric_limits<double>::max(), u"1.79769313486232E308"},
+      {std::numeric_limits<double>::max(), u"1.79769313486231E308"},  // still reads back
+      {-std::numeric_limits<double>::max(), u"-1.79769313486231E308"},
+      {1.797693134862314e308, u"1.79769313486231E308"},
+      {1.79769313486230e308, u"1.7976931348623E308"},
       {std::numeric_limits<double>::denorm_min(), u"4.94065645841247E-324"},
       {12345.678, u"12345.678"},
       {-1e-20, u"-1E-20"},
@@ -114,6 +117,12 @@ TEST(FloatToText, RoundTripsThroughTextToFloatAt15Digits) {
     std::snprintf(expected, sizeof expected, "%.14e", value);
     std::snprintf(got, sizeof got, "%.14e", back);
     ASSERT_STREQ(got, expected) << U8(text);
+  }
+  // At the top of the range the text stays within it and so reads back.
+  const double largest = std::numeric_limits<double>::max();
+  for (const double value : {largest, std::nextafter(largest, 0.0), 1.797693134862315e308}) {
+    EXPECT_EQ(TextToFloat(FloatToText(value)), 1.79769313486231e308) << value;
+    EXPECT_EQ(TextToFloat(FloatToText(-value)), -1.79769313486231e308) << value;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "platform/platform.h"
 
@@ -174,6 +175,11 @@ void AppendFloatText(std::u16string& text, double value) {
   ++p;  // the 'e'
   int exponent = 0;
   std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
+  // Rounding the largest doubles up to 1.79769313486232E308 would leave the
+  // double range, and such a text reads back as 0: they are written as the
+  // largest 15-digit number that still reads back.
+  static constexpr char kLargest[] = "179769313486231";
+  if (exponent == 308 && std::memcmp(digits, kLargest, 15) > 0) std::memcpy(digits, kLargest, 15);
   int count = 15;
   while (count > 1 && digits[count - 1] == '0') --count;
 

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets and runs each for the given number of seconds
+# (default 60): fuzz/run.sh [SECONDS] [TARGET...]
+# Each target starts from the committed seeds and keeps what it learns in
+# build/fuzz/corpus/TARGET, so that later runs go on from there. An input
+# that crashes or fails a check is kept in build/fuzz/crashes; run the target
+# on that file alone to see it again. The last line sums up:
+#   fuzz: N passed, N failed
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers)
+
+bash "$root/fuzz/build.sh" || { echo "fuzz: 0 passed, 1 failed"; exit 1; }
+out="$root/build/fuzz"
+mkdir -p "$out/crashes"
+passed=0
+failed=0
+for target in "${targets[@]}"; do
+  case $target in
+    helpers) seeds="$root/fuzz/corpus/helpers" ;;
+    *) seeds="$root/fuzz/corpus/exchange" ;;
+  esac
+  corpus="$out/corpus/$target"
+  mkdir -p "$corpus"
+  log="$out/$target.log"
+  before=$(ls "$out/crashes" | wc -l)
+  ASAN_OPTIONS=detect_leaks=1 "$out/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
+    -print_final_stats=1 -artifact_prefix="$out/crashes/$target-" "$corpus" "$seeds" >"$log" 2>&1
+  status=$?
+  runs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}')
+  found=$(( $(ls "$out/crashes" | wc -l) - before ))
+  echo "fuzz $target: ${runs:-?} executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs, $found failing inputs"
+  if [ "$status" -eq 0 ] && [ "$found" -eq 0 ]; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    grep -E 'ERROR|SUMMARY|differ|Test unit written' "$log" | head -n 5
+    echo "  log: $log"
+  fi
+done
+echo "fuzz: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
