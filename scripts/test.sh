@@ -63,6 +63,10 @@ echo "== end-to-end tests of the dialog under Wine"
 bash tests/e2e/run.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/e2e.log" | grep -vE '^  ok: '
 count_summary e2e "$logs/e2e.log"
 
+echo "== failing saves, natively and under Wine"
+bash tests/e2e/faults.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/faults.log" | grep -vE '^  ok: '
+count_summary faults "$logs/faults.log"
+
 echo "== pictures of the fixtures and of the demo reply checked by xmllint"
 bash tests/svg_xmllint.sh 2>&1 | tee "$logs/svg.log" | tail -n 3
 count_summary "svg xmllint" "$logs/svg.log"

@@ -14,90 +14,12 @@ artifacts="$root/build/e2e"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-source "$root/scripts/wine-env.sh"
-
-passed=0
-failed=0
-pass() { echo "  ok: $1"; passed=$((passed + 1)); }
-fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
-
 if [ ! -x "$cli" ] || [ ! -f "$exe" ]; then
   echo "e2e: missing $exe or $cli"
   echo "e2e: 0 passed, 1 failed"
   exit 1
 fi
-
-# A virtual display of our own.
-display_number=$(( 90 + RANDOM % 100 ))
-Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_number"
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-wine_ready
-
-host_file=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\nlw5\r\n'
-
-# Lays a scratch folder with the executable and an exchange file.
-lay_folder() {  # folder, exchange file content ("" for none)
-  rm -rf "$1"
-  mkdir -p "$1"
-  cp "$exe" "$1/parabola.exe"
-  if [ -n "$2" ]; then printf '%s' "$2" > "$1/JWC_TEMP.TXT"; fi
-}
-
-# The reply the native front end writes for the same folder and values.
-expected_reply() {  # folder, divisions, axis, length -> path of the expected reply
-  local copy="$1.expected"
-  rm -rf "$copy"
-  cp -r "$1" "$copy"
-  "$cli" "$copy" "$2" "$3" "$4" >/dev/null
-  echo "$copy/JWC_TEMP.TXT"
-}
-
-# Starts the dialog in the folder and waits until its window is shown.
-start_dialog() {  # folder
-  (cd "$1" && exec "$WINE" parabola.exe) >/dev/null 2>&1 &
-  dialog_pid=$!
-  window=""
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  if [ -z "$window" ]; then
-    kill "$dialog_pid" >/dev/null 2>&1
-    return 1
-  fi
-  sleep 0.5
-  xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
-}
-
-# Waits for the dialog's process to end; fails after 30 seconds.
-wait_dialog() {
-  local waited=0
-  while kill -0 "$dialog_pid" 2>/dev/null; do
-    sleep 0.1
-    waited=$((waited + 1))
-    if [ $waited -ge 300 ]; then
-      kill "$dialog_pid" >/dev/null 2>&1
-      return 124
-    fi
-  done
-  wait "$dialog_pid"
-}
-
-keys() { xdotool key --delay 60 "$@"; }
-type_text() { xdotool type --delay 60 "$1"; }
-clear_box() { keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace; }
-
-same_file() {  # actual, expected, what
-  if cmp -s "$1" "$2"; then pass "$3"; else fail "$3 (differs from $2)"; fi
-}
+source "$root/tests/e2e/lib.sh"
 
 echo "== end-to-end tests of the dialog under Wine"
 

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Saves that fail, end to end: the exchange file and the settings file cannot
+# be written, natively (the headless front end) and on Windows (the dialog,
+# or its console twin where no display can be had) under Wine. Whatever
+# fails, the tool ends with code 0, reports nothing, and leaves either no file
+# or an earlier file untouched: never a partly written one. Needs root, for
+# the small in-memory disk and to run the tool as an unprivileged user.
+#
+#   tests/e2e/faults.sh [build/windows] [build/native]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+windows_build=${1:-$root/build/windows}
+native_build=${2:-$root/build/native}
+exe="$windows_build/app/win32/parabola.exe"
+cli="$native_build/parabola_cli"
+console_exe="$windows_build/parabola_cli.exe"
+holder="$windows_build/tests/hold_file.exe"
+artifacts="$root/build/e2e-faults"
+rm -rf "$artifacts"
+mkdir -p "$artifacts"
+
+for needed in "$exe" "$cli" "$console_exe" "$holder"; do
+  if [ ! -f "$needed" ]; then
+    echo "faults: missing $needed"
+    echo "faults: 0 passed, 1 failed"
+    exit 1
+  fi
+done
+source "$root/tests/e2e/lib.sh"
+
+scratch=/tmp/e2e-faults
+mounted=""
+unprivileged_home=""
+cleanup_faults() {
+  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  if [ -n "$unprivileged_home" ]; then
+    runuser -u nobody -- env HOME="$unprivileged_home" WINEPREFIX="$unprivileged_home/prefix" wineserver -k 2>/dev/null
+    rm -rf "$unprivileged_home"
+  fi
+  cleanup
+}
+trap cleanup_faults EXIT
+rm -rf "$scratch"
+mkdir -p "$scratch"
+# Kept running, so that no Wine server is started under a file size limit.
+wineserver -p >/dev/null 2>&1
+
+points=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\n'
+# Settings of an earlier run: 10000 divisions, so that the reply is long.
+earlier_settings=$'\xEF\xBB\xBF60\r\n70\r\n10000\r\n1\r\n100\r\n'
+
+# What lies at a path: "none", "folder" or the checksum of the file.
+state() {
+  if [ -d "$1" ]; then echo folder; elif [ -e "$1" ]; then md5sum <"$1" | cut -d' ' -f1; else echo none; fi
+}
+expect_state() {  # path, expected state, what
+  local got
+  got=$(state "$1")
+  if [ "$got" = "$2" ]; then pass "$3"; else fail "$3 (found: $got)"; fi
+}
+expect_exit0() {  # code, what
+  if [ "$1" -eq 0 ]; then pass "$2 exits with code 0"; else fail "$2 exit code $1"; fi
+}
+# A settings file written whole holds five lines, each ended by CR LF.
+expect_whole_settings() {  # path, what
+  if [ -f "$1" ] && [ "$(tr -cd '\n' <"$1" | wc -c)" -eq 5 ] && [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ]; then
+    pass "$2"
+  else
+    fail "$2 (found: $(state "$1"))"
+  fi
+}
+
+# Runs the dialog in the folder and presses OK; returns its exit code.
+dialog_ok() {  # folder
+  start_dialog "$1" || { echo "  the dialog did not appear in $1"; return 99; }
+  keys Return
+  wait_dialog
+}
+# Runs the native front end as the dialog's OK would; returns its exit code.
+native_ok() {  # folder
+  "$cli" "$1" 10000 1 100 >/dev/null 2>&1
+}
+# A folder with the dialog's executable, the host's points and the settings
+# of an earlier run.
+lay_earlier() {  # folder
+  lay_folder "$1" "$points"
+  printf '%s' "$earlier_settings" >"$1/parabola.dat"
+}
+
+echo "== failing saves, natively and under Wine"
+
+# 1. The paths of both files are folders: both saves fail, the folders stay,
+# and nothing else is created.
+for build in native windows; do
+  dir="$scratch/folders-$build"
+  lay_folder "$dir" ""
+  mkdir "$dir/JWC_TEMP.TXT" "$dir/parabola.dat"
+  if [ "$build" = native ]; then native_ok "$dir"; else dialog_ok "$dir"; fi
+  expect_exit0 $? "$build: paths that are folders"
+  expect_state "$dir/JWC_TEMP.TXT" folder "$build: the exchange path stays a folder"
+  expect_state "$dir/parabola.dat" folder "$build: the settings path stays a folder"
+  [ "$(ls "$dir" | wc -l)" -eq 3 ] && pass "$build: no other file is created" || fail "$build: files created: $(ls "$dir")"
+done
+
+# 2. A small disk that fills up while the long reply is written: the partly
+# written reply is deleted; the freed space then takes the settings whole.
+dir="$scratch/full"
+mkdir -p "$dir"
+size_kb=$(( $(stat -c %s "$exe") / 1024 + 160 ))
+if mount -t tmpfs -o "size=${size_kb}k" tmpfs "$dir"; then
+  mounted="$dir"
+  for build in native windows; do
+    rm -rf "${dir:?}"/*
+    cp "$exe" "$dir/parabola.exe"
+    printf '%s' "$points" >"$dir/JWC_TEMP.TXT"
+    printf '%s' "$earlier_settings" >"$dir/parabola.dat"
+    if [ "$build" = native ]; then native_ok "$dir"; else dialog_ok "$dir"; fi
+    expect_exit0 $? "$build: a disk that fills up"
+    expect_state "$dir/JWC_TEMP.TXT" none "$build: the partly written reply is deleted"
+    expect_whole_settings "$dir/parabola.dat" "$build: the settings are then written whole"
+  done
+  umount "$dir" && mounted=""
+else
+  fail "no small disk could be mounted (the test needs root)"
+fi
+
+# 3. No byte can be written at all (a file size limit of 0): both saves fail,
+# and the earlier exchange and settings files are deleted, so that the next
+# start shows the defaults.
+for build in native windows; do
+  dir="$scratch/no-space-$build"
+  lay_earlier "$dir"
+  if [ "$build" = native ]; then
+    (trap '' XFSZ; ulimit -f 0; native_ok "$dir")
+  else
+    dialog_file_limit=0 dialog_ok "$dir"
+  fi
+  expect_exit0 $? "$build: no space at all"
+  expect_state "$dir/JWC_TEMP.TXT" none "$build: the earlier exchange file is deleted"
+  expect_state "$dir/parabola.dat" none "$build: the earlier settings file is deleted"
+done
+
+# 4. An unprivileged user in a folder that is not theirs: nothing can be
+# written or deleted, so both earlier files stay as they were.
+unprivileged_home="$scratch/home"
+mkdir -p "$unprivileged_home"
+chown nobody "$unprivileged_home"
+as_nobody() { runuser -u nobody -- env HOME="$unprivileged_home" WINEPREFIX="$unprivileged_home/prefix" "$@"; }
+as_nobody wine wineboot --init >/dev/null 2>&1
+for build in native windows; do
+  dir="$scratch/not-theirs-$build"
+  lay_earlier "$dir"
+  cp "$console_exe" "$dir/parabola_cli.exe"
+  chmod 755 "$dir"
+  chmod 644 "$dir"/JWC_TEMP.TXT "$dir"/parabola.dat
+  exchange_before=$(state "$dir/JWC_TEMP.TXT")
+  settings_before=$(state "$dir/parabola.dat")
+  if [ "$build" = native ]; then
+    as_nobody "$cli" "$dir" 10000 1 100 >/dev/null 2>&1
+  else
+    as_nobody wine "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
+  fi
+  expect_exit0 $? "$build: a folder the user may not write"
+  expect_state "$dir/JWC_TEMP.TXT" "$exchange_before" "$build: the exchange file stays as it was"
+  expect_state "$dir/parabola.dat" "$settings_before" "$build: the settings file stays as it was"
+done
+
+# 5. Files the user may not write in the user's own folder: they cannot be
+# replaced; the native build deletes them, Windows refuses to delete a
+# read-only file, and so they stay whole there.
+for build in native windows; do
+  dir="$scratch/read-only-$build"
+  lay_earlier "$dir"
+  cp "$console_exe" "$dir/parabola_cli.exe"
+  chown -R nobody "$dir"
+  chmod 444 "$dir"/JWC_TEMP.TXT "$dir"/parabola.dat
+  exchange_before=$(state "$dir/JWC_TEMP.TXT")
+  settings_before=$(state "$dir/parabola.dat")
+  if [ "$build" = native ]; then
+    as_nobody "$cli" "$dir" 10000 1 100 >/dev/null 2>&1
+    expect_exit0 $? "$build: read-only files"
+    expect_state "$dir/JWC_TEMP.TXT" none "$build: the read-only exchange file is deleted"
+    expect_state "$dir/parabola.dat" none "$build: the read-only settings file is deleted"
+  else
+    as_nobody wine "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
+    expect_exit0 $? "$build: read-only files"
+    expect_state "$dir/JWC_TEMP.TXT" "$exchange_before" "$build: the read-only exchange file stays whole"
+    expect_state "$dir/parabola.dat" "$settings_before" "$build: the read-only settings file stays whole"
+  fi
+done
+
+# 6. Windows only: another program holds both files open without sharing.
+# They can be neither written nor deleted and stay as they were.
+dir="$scratch/held"
+lay_earlier "$dir"
+exchange_before=$(state "$dir/JWC_TEMP.TXT")
+settings_before=$(state "$dir/parabola.dat")
+holders=()
+for file in JWC_TEMP.TXT parabola.dat; do
+  "$WINE" "$holder" "Z:${dir//\//\\}\\$file" 60 >"$artifacts/hold-$file.log" 2>&1 &
+  holders+=($!)
+done
+for _ in $(seq 100); do
+  [ "$(cat "$artifacts"/hold-*.log 2>/dev/null | grep -c held)" -eq 2 ] && break
+  sleep 0.1
+done
+if [ "$(cat "$artifacts"/hold-*.log | grep -c held)" -eq 2 ]; then
+  dialog_ok "$dir"
+  expect_exit0 $? "windows: files held open by another program"
+  expect_state "$dir/JWC_TEMP.TXT" "$exchange_before" "windows: the held exchange file stays as it was"
+  expect_state "$dir/parabola.dat" "$settings_before" "windows: the held settings file stays as it was"
+else
+  fail "the files could not be held open: $(cat "$artifacts"/hold-*.log)"
+fi
+kill "${holders[@]}" 2>/dev/null
+wait "${holders[@]}" 2>/dev/null
+
+echo "faults: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
