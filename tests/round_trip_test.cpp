@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -369,4 +370,23 @@ TEST(RoundTrip, ReadEntitiesComeBackTheSame) {
       }
     }
   }
+}
+
+TEST(RoundTrip, CoordinatesAtTheTopOfTheDoubleRangeSurvive) {
+  // Rounded to 15 digits the largest double would be written beyond the
+  // range and read back as 0; it comes back as the largest 15-digit number.
+  test::ScratchDir dir;
+  TGaibuData g;
+  ASSERT_TRUE(g.OpenTempFile(dir.Write(u"host.txt", "lw0\r\n1.7976931348623157E308 -1.7976931348623157E308 0 1\r\n")));
+  ASSERT_EQ(g.EntLineN, 1);
+  ASSERT_EQ(g.EntLine[0].x1, std::numeric_limits<double>::max());
+  g.S_Init();
+  g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  const std::u16string path = dir.Path(u"reply.txt");
+  ASSERT_TRUE(g.SaveTempFile(path));
+  TGaibuData h;
+  ASSERT_TRUE(h.OpenTempFile(path));
+  ASSERT_EQ(h.EntLineN, 1);
+  EXPECT_EQ(h.EntLine[0].x1, 1.79769313486231e308);
+  EXPECT_EQ(h.EntLine[0].y1, -1.79769313486231e308);
 }
