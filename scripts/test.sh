@@ -67,6 +67,10 @@ echo "== failing saves, natively and under Wine"
 bash tests/e2e/faults.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/faults.log" | grep -vE '^  ok: '
 count_summary faults "$logs/faults.log"
 
+echo "== the dialog under Wine on large and strange inputs"
+bash tests/e2e/large_inputs.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/large.log" | grep -vE '^  ok: '
+count_summary "large inputs" "$logs/large.log"
+
 echo "== pictures of the fixtures and of the demo reply checked by xmllint"
 bash tests/svg_xmllint.sh 2>&1 | tee "$logs/svg.log" | tail -n 3
 count_summary "svg xmllint" "$logs/svg.log"

@@ -41,8 +41,16 @@ expected_reply() {  # folder, divisions, axis, length -> path of the expected re
   echo "$copy/JWC_TEMP.TXT"
 }
 
-# Starts the dialog in the folder and waits until its window is shown.
+# Seconds to wait for the window and for the end of the process.
+dialog_patience=${dialog_patience:-30}
+
+# Starts the dialog in the folder and waits until its window is shown; shown
+# receives the seconds from the start to the visible window. Fails when the
+# window does not appear in time (the process is then ended) or when the
+# process ends first (dialog_pid is left for wait).
 start_dialog() {  # folder
+  local started deadline=$((SECONDS + dialog_patience))
+  started=$(date +%s.%N)
   # dialog_file_limit, when set, limits the size of the files the dialog
   # writes (in kilobytes), as a disk that fills up would.
   (
@@ -52,11 +60,11 @@ start_dialog() {  # folder
   ) >/dev/null 2>&1 &
   dialog_pid=$!
   window=""
-  for _ in $(seq 300); do
+  while [ -z "$window" ] && [ $SECONDS -lt $deadline ] && kill -0 "$dialog_pid" 2>/dev/null; do
     window=$(xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && break
-    sleep 0.1
+    [ -n "$window" ] || sleep 0.1
   done
+  shown=$(echo "$(date +%s.%N) - $started" | bc)
   if [ -z "$window" ]; then
     kill "$dialog_pid" >/dev/null 2>&1
     return 1
@@ -65,16 +73,16 @@ start_dialog() {  # folder
   xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 }
 
-# Waits for the dialog's process to end; fails after 30 seconds.
+# Waits for the dialog's process to end and returns its exit code; 124 when it
+# was still running after dialog_patience seconds and has been ended.
 wait_dialog() {
-  local waited=0
+  local deadline=$((SECONDS + dialog_patience))
   while kill -0 "$dialog_pid" 2>/dev/null; do
-    sleep 0.1
-    waited=$((waited + 1))
-    if [ $waited -ge 300 ]; then
+    if [ $SECONDS -ge $deadline ]; then
       kill "$dialog_pid" >/dev/null 2>&1
       return 124
     fi
+    sleep 0.1
   done
   wait "$dialog_pid"
 }
