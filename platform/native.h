@@ -23,8 +23,22 @@ class InputFile {
   std::intptr_t handle_;
 };
 
-/// Creates or truncates the file and writes all bytes; true only when every
-/// byte was written and the file was closed without error.
-bool WriteWholeFile(const std::u16string& path, const std::string& bytes);
+/// A file created, or truncated when it exists, and written from the start.
+class OutputFile {
+ public:
+  explicit OutputFile(const std::u16string& path);
+  ~OutputFile();  ///< closes the file when Close was not called
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  bool IsOpen() const;
+  /// Writes all size bytes; false when any of them could not be written.
+  bool Write(const char* data, std::size_t size);
+  /// Closes the file; false when closing reported an error.
+  bool Close();
+
+ private:
+  std::intptr_t handle_;
+};
 
 }  // namespace platform::native

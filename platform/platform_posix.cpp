@@ -118,26 +118,34 @@ std::int64_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
-bool WriteWholeFile(const std::u16string& path, const std::string& bytes) {
+OutputFile::OutputFile(const std::u16string& path) : handle_(-1) {
   const std::string name = ToUtf8(path);
-  if (name.empty()) return false;
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
+  if (!name.empty()) handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::IsOpen() const { return handle_ >= 0; }
+
+bool OutputFile::Write(const char* data, std::size_t size) {
+  if (handle_ < 0) return false;
+  while (size > 0) {
+    const ssize_t written = ::write(static_cast<int>(handle_), data, size);
     if (written < 0) {
       if (errno == EINTR) continue;
-      ok = false;
-      break;
+      return false;
     }
     data += written;
-    left -= static_cast<std::size_t>(written);
+    size -= static_cast<std::size_t>(written);
   }
-  if (::close(fd) != 0) ok = false;
-  return ok;
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (handle_ < 0) return false;
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  return ::close(fd) == 0;
 }
 
 }  // namespace native

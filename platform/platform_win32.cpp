@@ -47,26 +47,34 @@ std::int64_t InputFile::Read(char* buffer, std::size_t size) {
   return got;
 }
 
-bool WriteWholeFile(const std::u16string& path, const std::string& bytes) {
-  if (path.empty()) return false;
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const DWORD want = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
+OutputFile::OutputFile(const std::u16string& path)
+    : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
+  if (path.empty()) return;
+  handle_ = reinterpret_cast<std::intptr_t>(
+      ::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+OutputFile::~OutputFile() { Close(); }
+
+bool OutputFile::IsOpen() const { return reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE; }
+
+bool OutputFile::Write(const char* data, std::size_t size) {
+  if (!IsOpen()) return false;
+  while (size > 0) {
+    const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!::WriteFile(h, data, want, &written, nullptr) || written == 0) {
-      ok = false;
-      break;
-    }
+    if (!::WriteFile(reinterpret_cast<HANDLE>(handle_), data, want, &written, nullptr) || written == 0) return false;
     data += written;
-    left -= written;
+    size -= written;
   }
-  if (!::CloseHandle(h)) ok = false;
-  return ok;
+  return true;
+}
+
+bool OutputFile::Close() {
+  if (!IsOpen()) return false;
+  const HANDLE h = reinterpret_cast<HANDLE>(handle_);
+  handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
+  return ::CloseHandle(h) != 0;
 }
 
 }  // namespace native

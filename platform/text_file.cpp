@@ -298,10 +298,12 @@ TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16str
 
 bool SaveTextLines(const std::u16string& path, std::size_t count,
                    const std::function<std::u16string_view(std::size_t)>& line, bool utf8) {
+  native::OutputFile file(path);
+  if (!file.IsOpen()) return false;
+  // The text goes out in pieces of about a chunk, so that a long file is
+  // never held twice in memory.
   std::string bytes;
-  std::size_t estimate = 3;
-  for (std::size_t i = 0; i < count; ++i) estimate += line(i).size() + 2;
-  bytes.reserve(estimate);
+  bytes.reserve(kChunkSize + 4096);
   if (utf8) bytes.append("\xEF\xBB\xBF");
   for (std::size_t i = 0; i < count; ++i) {
     if (utf8) {
@@ -310,8 +312,13 @@ bool SaveTextLines(const std::u16string& path, std::size_t count,
       AppendUtf16AsAnsi(line(i), bytes);
     }
     bytes.append("\r\n");
+    if (bytes.size() >= kChunkSize) {
+      if (!file.Write(bytes.data(), bytes.size())) return false;
+      bytes.clear();
+    }
   }
-  return native::WriteWholeFile(path, bytes);
+  if (!file.Write(bytes.data(), bytes.size())) return false;
+  return file.Close();
 }
 
 bool SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
