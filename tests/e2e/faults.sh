@@ -77,8 +77,12 @@ dialog_ok() {  # folder
   wait_dialog
 }
 # Runs the native front end as the dialog's OK would; returns its exit code.
+# What it prints is kept, to check that it reports nothing.
 native_ok() {  # folder
-  "$cli" "$1" 10000 1 100 >/dev/null 2>&1
+  "$cli" "$1" 10000 1 100 >"$artifacts/native.out" 2>&1
+}
+expect_silent() {  # what
+  if [ -s "$artifacts/native.out" ]; then fail "$1 reports: $(head -c 200 "$artifacts/native.out")"; else pass "$1 reports nothing"; fi
 }
 # A folder with the dialog's executable, the host's points and the settings
 # of an earlier run.
@@ -97,6 +101,7 @@ for build in native windows; do
   mkdir "$dir/JWC_TEMP.TXT" "$dir/parabola.dat"
   if [ "$build" = native ]; then native_ok "$dir"; else dialog_ok "$dir"; fi
   expect_exit0 $? "$build: paths that are folders"
+  [ "$build" = native ] && expect_silent "native: paths that are folders"
   expect_state "$dir/JWC_TEMP.TXT" folder "$build: the exchange path stays a folder"
   expect_state "$dir/parabola.dat" folder "$build: the settings path stays a folder"
   [ "$(ls "$dir" | wc -l)" -eq 3 ] && pass "$build: no other file is created" || fail "$build: files created: $(ls "$dir")"
@@ -116,6 +121,7 @@ if mount -t tmpfs -o "size=${size_kb}k" tmpfs "$dir"; then
     printf '%s' "$earlier_settings" >"$dir/parabola.dat"
     if [ "$build" = native ]; then native_ok "$dir"; else dialog_ok "$dir"; fi
     expect_exit0 $? "$build: a disk that fills up"
+    [ "$build" = native ] && expect_silent "native: a disk that fills up"
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the partly written reply is deleted"
     expect_whole_settings "$dir/parabola.dat" "$build: the settings are then written whole"
   done
@@ -136,6 +142,7 @@ for build in native windows; do
     dialog_file_limit=0 dialog_ok "$dir"
   fi
   expect_exit0 $? "$build: no space at all"
+  [ "$build" = native ] && expect_silent "native: no space at all"
   expect_state "$dir/JWC_TEMP.TXT" none "$build: the earlier exchange file is deleted"
   expect_state "$dir/parabola.dat" none "$build: the earlier settings file is deleted"
 done
@@ -156,11 +163,12 @@ for build in native windows; do
   exchange_before=$(state "$dir/JWC_TEMP.TXT")
   settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
-    as_nobody "$cli" "$dir" 10000 1 100 >/dev/null 2>&1
+    as_nobody "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
   else
     as_nobody wine "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
   fi
   expect_exit0 $? "$build: a folder the user may not write"
+  [ "$build" = native ] && expect_silent "native: a folder the user may not write"
   expect_state "$dir/JWC_TEMP.TXT" "$exchange_before" "$build: the exchange file stays as it was"
   expect_state "$dir/parabola.dat" "$settings_before" "$build: the settings file stays as it was"
 done
@@ -177,8 +185,9 @@ for build in native windows; do
   exchange_before=$(state "$dir/JWC_TEMP.TXT")
   settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
-    as_nobody "$cli" "$dir" 10000 1 100 >/dev/null 2>&1
+    as_nobody "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
     expect_exit0 $? "$build: read-only files"
+    expect_silent "native: read-only files"
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the read-only exchange file is deleted"
     expect_state "$dir/parabola.dat" none "$build: the read-only settings file is deleted"
   else
