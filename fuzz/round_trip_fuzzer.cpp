@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -40,7 +41,22 @@ void ClearSolid(Solid& solid, bool width) {
   if (solid.att.Col != 10) solid.Color = 0;  // the solid colour travels only with pen colour 10
 }
 
+// A polyline whose lines are all left out by the writer still writes its
+// "pl" and "#", and so takes a number on reading: polyline numbers say which
+// lines belong together, and are compared as 1, 2, … in order of appearance.
+void RenumberPolylines(TGaibuData& g) {
+  std::map<std::int32_t, std::int32_t> numbers;
+  for (std::int32_t i = 0; i < g.EntN; ++i) {
+    if (g.EntNo[i].yn != kKindLine) continue;
+    std::int32_t& crvNo = g.EntLine[g.EntNo[i].no].CrvNo;
+    if (crvNo <= 0) continue;
+    const auto found = numbers.emplace(crvNo, static_cast<std::int32_t>(numbers.size()) + 1).first;
+    crvNo = found->second;
+  }
+}
+
 void ClearUncarried(TGaibuData& g) {
+  RenumberPolylines(g);
   for (std::int32_t i = 0; i < g.EntTextN; ++i) ClearUncarried(g.EntText[i].att, false, false);
   for (std::int32_t i = 0; i < g.EntPntN; ++i) ClearUncarried(g.EntPnt[i].att, false, true);
   for (std::int32_t i = 0; i < g.EntMarkN; ++i) ClearUncarried(g.EntMark[i].att, false, true);
