@@ -269,6 +269,22 @@ TEST(OutputSave, WritesEveryLineOnceWithCrLf) {
   EXPECT_EQ(g.t_MemN, 5);  // saving does not empty the buffer
 }
 
+TEST(OutputSave, AFileOfManyMegabytesIsWrittenWhole) {
+  // Long enough to be written in several pieces, with a Japanese character
+  // in every line so that pieces end inside multi-byte text.
+  GaibuProbe g;
+  std::string utf8 = "\xEF\xBB\xBF", ansi;
+  for (int i = 0; i < 120000; ++i) {
+    const std::string number = std::to_string(i);
+    g.SendMem(u"h#\u65E5 " + IntToText(i) + u" 0123456789");
+    utf8 += "h#\xE6\x97\xA5 " + number + " 0123456789\r\n";
+    ansi += "h#\x93\xFA " + number + " 0123456789\r\n";
+  }
+  ASSERT_GT(ansi.size(), 2u << 20);
+  EXPECT_TRUE(SavedBytes(g, true) == utf8);
+  EXPECT_TRUE(SavedBytes(g, false) == ansi);
+}
+
 TEST(OutputSave, EncodingFollowsMojiCode) {
   GaibuProbe g;
   g.SendMem(u"h#\u65E5\u672C");
