@@ -8,6 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
+# A locale generated just now is seen only by a new shell, so start again once.
+[ -n "${GAIBU_SET_UP:-}" ] || GAIBU_SET_UP=1 exec bash "$root/scripts/$(basename "$0")" "$@"
 bash scripts/build.sh native windows >/dev/null
 source scripts/wine-env.sh
 
@@ -23,7 +25,8 @@ if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
   display_number=$(( 90 + RANDOM % 100 ))
   Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   own_display=$!
-  trap 'kill $own_display >/dev/null 2>&1 || true' EXIT
+  # Wine's helper processes go first, so that none complains of the display going away.
+  trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $own_display >/dev/null 2>&1 || true' EXIT
   export DISPLAY=":$display_number"
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
