@@ -173,7 +173,10 @@ void TGaibuData::S_EntDim(std::int32_t no, std::int32_t lgrp, std::int32_t lay, 
   SendTextType(e.txt, tcol);
   S_Mbs(ValueOr(mbs, e.txt.cc));
   S_Font(e.txt.fo);
-  S_Attr(e.att.Attr);
+  // Reading gives the attribute lines in front of "msg" to the dimension line
+  // (they are cleared before the text arrives), so a dimension read from a
+  // file carries them there; a built one carries them in both places.
+  S_Attr(e.att.Attr | e.lin.att.Attr);
   S_Dim(e.lin.x1, e.lin.y1, e.lin.x2, e.lin.y2, e.txt.x1, e.txt.y1, e.txt.x2, e.txt.y2, e.txt.st);
 }
 

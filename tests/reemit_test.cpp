@@ -115,6 +115,22 @@ TEST(ReEmission, WritesDimensionsWithTheLinePartsPenAndTheTextPartsType) {
                     "0 0 3 4 / cs 1 1 5 0 \"5");
 }
 
+TEST(ReEmission, KeepsTheAttributeLinesOfAReadDimension) {
+  // The attribute lines stand before "msg" in the file and reach the dimension
+  // line, not the dimension; written back they must come again, every time.
+  const std::u16string input = u"z1\nz3\nmsg\n0 0 3 4\ncs 1 1 5 0 \"";
+  GaibuProbe first;
+  Prepare(first, input);
+  const std::string expected = "lg0 / ly0 / lc1 / lt1 / cn1 / cc0 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / "
+                               "z1 / z3 / msg / 0 0 3 4 / cs 1 1 5 0 \"5";
+  EXPECT_EQ(All(first), expected);
+  std::u16string written;
+  for (const auto& line : first.Lines()) written += line + u"\n";
+  GaibuProbe second;
+  Prepare(second, written);
+  EXPECT_EQ(All(second), expected);
+}
+
 TEST(ReEmission, GroupsPolylinesOnlyInThePolylinePass) {
   const std::u16string input = u"ci 0 0 1\npl\n0 0 1 0\n1 0 1 1\n#\npt 5 5\npl\n2 2 3 3\n#\n9 9 8 8";
   GaibuProbe flat;
