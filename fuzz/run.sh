@@ -27,12 +27,13 @@ for target in "${targets[@]}"; do
   mkdir -p "$corpus"
   log="$out/$target.log"
   before=$(ls "$out/crashes" | wc -l)
+  started=$SECONDS
   ASAN_OPTIONS=detect_leaks=1 "$out/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$out/crashes/$target-" "$corpus" "$seeds" >"$log" 2>&1
   status=$?
   runs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}')
   found=$(( $(ls "$out/crashes" | wc -l) - before ))
-  echo "fuzz $target: ${runs:-?} executions in $seconds s, corpus $(ls "$corpus" | wc -l) inputs, $found failing inputs"
+  echo "fuzz $target: ${runs:-?} executions in $((SECONDS - started)) s, corpus $(ls "$corpus" | wc -l) inputs, $found failing inputs"
   if [ "$status" -eq 0 ] && [ "$found" -eq 0 ]; then
     passed=$((passed + 1))
   else
