@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/parabola.h"
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
 
 const char16_t* const kAppTitle = u"Zento\uFF0D\u653E\u7269\u7DDA\u4F5C\u56F3";
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/form_view.h"
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
 /// The application title and the window caption.
 extern const char16_t* const kAppTitle;

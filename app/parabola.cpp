@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
 /// Appends to gd's output, in this order: "bz" when the host's file held it,
 /// the host's current layer group, layer, line type and width, the horizontal

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <utility>
 
-#include "exchange/gaibu_data.h"
-#include "exchange/geometry_tests.h"
-#include "util/myfunc.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "geometry_tests.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

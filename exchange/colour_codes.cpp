@@ -1,6 +1,6 @@
 // Compact colour and line-type numbers, and the display colours of host colour codes.
-#include "exchange/gaibu_data.h"
-#include "util/myfunc.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

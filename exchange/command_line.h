@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 /// The text without characters below U+0020, so that a text never breaks its
 /// command into two lines of the file nor starts a command of its own.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "exchange/command_line.h"
-#include "exchange/gaibu_data.h"
-#include "exchange/geometry_tests.h"
-#include "util/myfunc.h"
+#include "command_line.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "geometry_tests.h"
+#include "gaibu/util/myfunc.h"
 
 std::u16string DimensionLengthText(double lx1, double ly1, double lx2, double ly2) {
   const long double length = PointDistance(lx1, ly1, lx2, ly2);

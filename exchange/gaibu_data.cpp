@@ -1,6 +1,6 @@
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 

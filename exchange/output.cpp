@@ -1,8 +1,8 @@
 // The output buffer of command lines and its save over the exchange file.
-#include "exchange/command_line.h"
-#include "exchange/gaibu_data.h"
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "command_line.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
 
 void TGaibuData::SendMem(std::u16string_view s) {
   if (t_MemN == INT32_MAX) return;  // the buffer cannot count further

@@ -2,9 +2,9 @@
 // line only when the value changes or its must-resend flag is set.
 #include <charconv>
 
-#include "exchange/command_line.h"
-#include "exchange/gaibu_data.h"
-#include "util/myfunc.h"
+#include "command_line.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

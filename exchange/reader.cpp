@@ -1,10 +1,10 @@
 // Reading the host's exchange file: the file, the dispatch of each line by its
 // first token, and the records that set the host's settings, the pen state,
 // the group flags and the indicated points.
-#include "exchange/gaibu_data.h"
-#include "exchange/tokenizer.h"
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "tokenizer.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

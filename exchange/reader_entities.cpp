@@ -3,9 +3,9 @@
 // coincide.
 #include <cmath>
 
-#include "exchange/gaibu_data.h"
-#include "exchange/tokenizer.h"
-#include "util/myfunc.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "tokenizer.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
-#include "util/myfunc.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "exchange/tokenizer.h"
+#include "tokenizer.h"
 
 namespace {
 

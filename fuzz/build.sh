@@ -5,7 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="$root/build/fuzz"
 mkdir -p "$out"
-flags=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root")
+flags=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root"
+       -I"$root/platform/include" -I"$root/util/include" -I"$root/exchange/include")
 core=("$root"/platform/text_file.cpp "$root"/platform/x87.cpp "$root"/platform/platform_posix.cpp
       "$root"/util/myfunc.cpp "$root"/exchange/*.cpp "$root"/tools/exchange_dump.cpp)
 # The shared code is compiled once and linked into every target.

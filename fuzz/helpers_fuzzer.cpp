@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::u16string text(size / 2, u'\0');

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "exchange/gaibu_data.h"
-#include "platform/platform.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
 
 namespace {
 

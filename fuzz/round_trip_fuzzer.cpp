@@ -18,8 +18,8 @@
 #include <string>
 #include <utility>
 
-#include "exchange/gaibu_data.h"
-#include "platform/platform.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
 #include "tools/exchange_dump.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include <cstring>
 
-#include "platform/native.h"
-#include "platform/platform.h"
+#include "native.h"
+#include "gaibu/platform/platform.h"
 
 namespace platform {
 namespace {
@@ -219,6 +219,12 @@ void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     }
     i = j;
   }
+}
+
+std::vector<std::u16string> ProgramArguments(int argc, const char* const* argv) {
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
+  return args;
 }
 
 std::u16string ExecutablePath() {

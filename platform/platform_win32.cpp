@@ -5,8 +5,8 @@
 #endif
 #include <windows.h>
 
-#include "platform/native.h"
-#include "platform/platform.h"
+#include "native.h"
+#include "gaibu/platform/platform.h"
 
 namespace platform {
 namespace {
@@ -113,6 +113,12 @@ void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     }
     text.remove_prefix(piece);
   }
+}
+
+std::vector<std::u16string> ProgramArguments(int argc, const wchar_t* const* argv) {
+  std::vector<std::u16string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+  return args;
 }
 
 std::u16string ExecutablePath() {

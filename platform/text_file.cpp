@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/native.h"
-#include "platform/platform.h"
+#include "native.h"
+#include "gaibu/platform/platform.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // x87 routines shared by both builds, so that both compute extended-precision
 // values bit for bit alike.
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 namespace platform {
 namespace {

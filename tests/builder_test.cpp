@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tests/test_support.h"
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 using test::GaibuProbe;
 using test::U8;

@@ -3,9 +3,9 @@
 #include <climits>
 #include <set>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tests/test_support.h"
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 using test::GaibuProbe;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
 #include "tools/exchange_dump.h"
 

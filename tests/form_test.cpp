@@ -8,7 +8,7 @@
 
 #include "app/headless_view.h"
 #include "tests/test_support.h"
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
 
 using test::U8;

@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "exchange/gaibu_data.h"
-#include "platform/platform.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 #if !defined(_WIN32)
 #include <signal.h>

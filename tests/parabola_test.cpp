@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 using test::GaibuProbe;
 using test::U8;

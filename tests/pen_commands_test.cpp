@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tests/test_support.h"
 
 using test::GaibuProbe;

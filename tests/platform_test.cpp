@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tests/test_support.h"
 
 using test::GaibuProbe;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <random>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tests/test_support.h"
 
 namespace {

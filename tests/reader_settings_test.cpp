@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tests/test_support.h"
 
 using test::GaibuProbe;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
 
 namespace {

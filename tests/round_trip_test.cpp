@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
-#include "platform/platform.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

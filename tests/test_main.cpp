@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 int main(int argc, char** argv) {
   platform::UseExtendedPrecision();

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <random>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 namespace test {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
 namespace test {
 

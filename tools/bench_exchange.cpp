@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 #include "tools/exchange_dump.h"
 #include "tools/exchange_svg.h"
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
 
 namespace {
 

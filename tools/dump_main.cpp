@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "tools/exchange_dump.h"
 
 #ifdef _WIN32
@@ -12,18 +13,15 @@
 #include <io.h>
 
 int wmain(int argc, wchar_t** argv) {
-  platform::UseExtendedPrecision();
-  // The JSON is UTF-8 with LF line ends, byte for byte as on other systems.
-  _setmode(_fileno(stdout), _O_BINARY);
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  return exchange_tools::RunDump(args, stdout, stderr);
-}
 #else
 int main(int argc, char** argv) {
+#endif
   platform::UseExtendedPrecision();
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(platform::FromUtf8(argv[i]));
+#ifdef _WIN32
+  // The JSON is UTF-8 with LF line ends, byte for byte as on other systems.
+  _setmode(_fileno(stdout), _O_BINARY);
+#endif
+  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+  if (args.size() == 1 && args[0] == u"--version") return std::puts("exchange_dump " GAIBU_VERSION) < 0;
   return exchange_tools::RunDump(args, stdout, stderr);
 }
-#endif

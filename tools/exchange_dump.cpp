@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 namespace exchange_tools {
 
@@ -487,8 +487,8 @@ const char kDumpUsage[] =
     "its index in the list of its kind, its attributes and every field of its\n"
     "record. Numbers read back to exactly the values held.\n"
     "\n"
-    "Exit code 0 when done, 1 when FILE cannot be read or the output fails,\n"
-    "2 for bad arguments.\n";
+    "--help shows this text, --version the version. Exit code 0 when done, 1\n"
+    "when FILE cannot be read or the output fails, 2 for bad arguments.\n";
 
 const char kReemitUsage[] =
     "usage: exchange_reemit [options] INPUT OUTPUT\n"
@@ -510,6 +510,7 @@ const char kReemitUsage[] =
     "  --polylines       writes the lines of each polyline together as one polyline\n"
     "  --overwrite       allows OUTPUT to be INPUT (a failed save then loses INPUT)\n"
     "  --help            shows this text\n"
+    "  --version         shows the version\n"
     "\n"
     "Values may also be given as --option=N. Exit code 0 when done, 1 when INPUT\n"
     "cannot be read or OUTPUT cannot be written, 2 for bad arguments.\n";

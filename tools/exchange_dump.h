@@ -42,7 +42,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
 namespace exchange_tools {
 

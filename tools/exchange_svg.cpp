@@ -8,7 +8,7 @@
 #include <fstream>
 #include <limits>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 namespace exsvg {
 namespace {
@@ -1087,6 +1087,7 @@ const char kUsage[] =
     "              mark the indicated points of the exchange file FILE in place\n"
     "              of INPUT's own, e.g. the host's file beside the tool's reply\n"
     "  --help      this text\n"
+    "  --version   the version\n"
     "\n"
     "Exit code 0 when written (a file without entities gives an empty picture\n"
     "with a note), 1 when INPUT cannot be read or OUTPUT cannot be written,\n"

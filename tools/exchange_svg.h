@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/gaibu_data.h"
+#include "gaibu/exchange/gaibu_data.h"
 
 namespace exsvg {
 

@@ -4,10 +4,12 @@
 //   read_summary FILE
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include "exchange/gaibu_data.h"
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
+#include "gaibu/version.h"
 
 namespace {
 
@@ -16,17 +18,23 @@ std::string Number(double value) { return Text(FloatToText(value)); }
 
 }  // namespace
 
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
+#endif
   platform::UseExtendedPrecision();
-  if (argc != 2 || std::string(argv[1]) == "--help") {
-    std::fprintf(argc == 2 ? stdout : stderr, "usage: read_summary FILE\n"
+  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+  if (args.size() == 1 && args[0] == u"--version") return std::puts("read_summary " GAIBU_VERSION) < 0;
+  if (args.size() != 1 || args[0] == u"--help") {
+    std::fprintf(args.size() == 1 ? stdout : stderr, "usage: read_summary FILE\n"
                  "Reads an exchange file and prints its settings, indicated points and entity counts.\n");
-    return argc == 2 ? 0 : 2;
+    return args.size() == 1 ? 0 : 2;
   }
-  const std::u16string path = platform::FromUtf8(argv[1]);
+  const std::u16string& path = args[0];
   TGaibuData data;
   if (!data.OpenTempFile(path)) {
-    std::fprintf(stderr, "read_summary: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "read_summary: cannot read %s\n", Text(path).c_str());
     return 1;
   }
   std::printf("encoding: %s\n", data.MojiCode ? "UTF-8" : "ANSI code page");

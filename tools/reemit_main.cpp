@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "tools/exchange_dump.h"
 
 namespace {
@@ -20,16 +21,11 @@ int Run(const std::vector<std::u16string>& args) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-  platform::UseExtendedPrecision();
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  return Run(args);
-}
 #else
 int main(int argc, char** argv) {
+#endif
   platform::UseExtendedPrecision();
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(platform::FromUtf8(argv[i]));
+  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+  if (args.size() == 1 && args[0] == u"--version") return std::puts("exchange_reemit " GAIBU_VERSION) < 0;
   return Run(args);
 }
-#endif

@@ -1,10 +1,10 @@
-#include "util/myfunc.h"
+#include "gaibu/util/myfunc.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 
 #include "app/form.h"
 #include "app/headless_view.h"
-#include "platform/platform.h"
-#include "util/myfunc.h"
+#include "gaibu/platform/platform.h"
+#include "gaibu/util/myfunc.h"
+#include "gaibu/version.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ const char kUsage[] =
     "  AXIS       1 or 0: draw the horizontal axis through the vertex or not\n"
     "  LENGTH     length of the axis: its absolute value, at least 0.001\n"
     "\n"
-    "Exit code 0 when done, 2 for bad arguments.\n";
+    "--help shows this text, --version the version. Exit code 0 when done, 2 for\n"
+    "bad arguments.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "parabola_cli: %s\n\n", problem);
@@ -63,16 +65,11 @@ int Run(const std::vector<std::u16string>& args) {
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
-  platform::UseExtendedPrecision();
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  return Run(args);
-}
 #else
 int main(int argc, char** argv) {
+#endif
   platform::UseExtendedPrecision();
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(platform::FromUtf8(argv[i]));
+  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+  if (args.size() == 1 && args[0] == u"--version") return std::puts("parabola_cli " GAIBU_VERSION) < 0;
   return Run(args);
 }
-#endif

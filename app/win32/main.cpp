@@ -6,7 +6,7 @@
 
 #include "app/form.h"
 #include "app/win32/form_window.h"
-#include "platform/platform.h"
+#include "gaibu/platform/platform.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   platform::UseExtendedPrecision();

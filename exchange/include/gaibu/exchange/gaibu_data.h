@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "exchange/ex_list.h"
-#include "exchange/records.h"
+#include "gaibu/exchange/ex_list.h"
+#include "gaibu/exchange/records.h"
 
 /// Entity kind codes of TExEntNo::yn.
 enum TExKind : std::int32_t {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gaibu/platform/system.h"
+
 namespace platform {
 
 /// Encoding a text file was decoded with, decided by its byte-order mark alone.
@@ -44,16 +46,6 @@ bool SaveTextLines(const std::u16string& path, const std::vector<std::u16string>
 bool SaveTextLines(const std::u16string& path, std::size_t count,
                    const std::function<std::u16string_view(std::size_t)>& line, bool utf8);
 
-/// Full path of the running executable.
-std::u16string ExecutablePath();
-
-/// The path with the extension of its file name replaced by ext (which includes
-/// its dot); appended when the file name has none.
-std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
-
-/// The path separator of this platform.
-char16_t PathSeparator();
-
 /// True when a file (not a folder) exists at the path; a link counts when its
 /// target is a file.
 bool FileExists(const std::u16string& path);
@@ -74,10 +66,6 @@ void SetEscapeProbe(std::function<bool()> probe);
 /// Upper-cases the text by the linguistic casing rules of the user's locale.
 std::u16string UpperCase(std::u16string_view text);
 
-/// Sets the x87 unit to compute with the 64-bit mantissa (precision control
-/// "extended"). Called once at program start by every executable.
-void UseExtendedPrecision();
-
 /// The x87 control word as it stands.
 std::uint16_t X87ControlWord();
 
@@ -88,21 +76,12 @@ long double CosX87(long double x);
 
 // Text codecs shared by both implementations, exposed for tests and tools.
 
-/// UTF-8 bytes to UTF-16; each maximal invalid subsequence becomes U+FFFD.
-void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out);
 /// Appends the run of ASCII bytes that starts at from; returns where it ends.
 std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
                            std::u16string& out);
-/// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
-void AppendUtf16AsUtf8(std::u16string_view text, std::string& out);
 /// ANSI code page bytes to UTF-16 (platform specific).
 void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out);
 /// UTF-16 to the ANSI code page; characters it lacks become its default character.
 void AppendUtf16AsAnsi(std::u16string_view text, std::string& out);
-
-/// UTF-8 text of a UTF-16 text (convenience for messages and paths).
-std::string ToUtf8(std::u16string_view text);
-/// UTF-16 text of a UTF-8 text.
-std::u16string FromUtf8(std::string_view text);
 
 }  // namespace platform

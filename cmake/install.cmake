@@ -1,0 +1,45 @@
+# What `cmake --install` puts into a prefix: the exchange library as a CMake
+# package (static libraries, public headers, GaibuExchangeConfig.cmake) for
+# tool authors, and the programs.
+include(CMakePackageConfigHelpers)
+
+set(GAIBU_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/GaibuExchange)
+
+install(TARGETS gaibu_platform gaibu_util gaibu_exchange
+  EXPORT GaibuExchangeTargets
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/gaibu.h
+              ${GAIBU_GENERATED_INCLUDE_DIR}/gaibu/version.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/gaibu_data.h
+              ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/ex_list.h
+              ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/records.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/exchange COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/util/include/gaibu/util/myfunc.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/util COMPONENT Development)
+# Only the part of the platform layer that a tool's main needs is public.
+install(FILES ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/system.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/platform COMPONENT Development)
+
+install(EXPORT GaibuExchangeTargets
+  NAMESPACE GaibuExchange::
+  DESTINATION ${GAIBU_CMAKE_DIR} COMPONENT Development)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/GaibuExchangeConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/GaibuExchangeConfig.cmake
+  INSTALL_DESTINATION ${GAIBU_CMAKE_DIR})
+# A package 1.x is taken by a project that asks for 1.y with y <= x.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/GaibuExchangeConfigVersion.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/GaibuExchangeConfig.cmake
+              ${PROJECT_BINARY_DIR}/GaibuExchangeConfigVersion.cmake
+  DESTINATION ${GAIBU_CMAKE_DIR} COMPONENT Development)
+
+# The programs, for a prefix install; the Windows package lays them out itself.
+set(GAIBU_PROGRAMS parabola_cli)
+if(TARGET parabola)
+  list(APPEND GAIBU_PROGRAMS parabola)
+endif()
+if(GAIBU_TOOLS)
+  list(APPEND GAIBU_PROGRAMS exchange_dump exchange_reemit exchange_svg)
+endif()
+install(TARGETS ${GAIBU_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
