@@ -2,7 +2,10 @@
 # Runs every test: the unit tests natively, under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and cross-compiled under Wine; then checks that
 # the native and the Windows build computed byte-identical digests; runs the
-# end-to-end tests of the dialog and each fuzz target for a minute.
+# end-to-end tests of the dialog; builds the Windows package and runs it as a
+# user would, builds it again from two clones and compares the bytes; installs
+# the library and builds the example tool against it; fuzzes each target for
+# a minute.
 # Installs and builds what is missing first.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,6 +79,24 @@ count_summary "large inputs" "$logs/large.log"
 echo "== pictures of the fixtures and of the demo reply checked by xmllint"
 bash tests/svg_xmllint.sh 2>&1 | tee "$logs/svg.log" | tail -n 3
 count_summary "svg xmllint" "$logs/svg.log"
+
+echo "== the Windows package as a user gets it, under Wine"
+if bash scripts/package.sh "$root/build/dist" > "$logs/package-build.log" 2>&1; then
+  grep '^package:' "$logs/package-build.log"
+  bash tests/e2e/package.sh "$root/build/dist" "$root/build/native" 2>&1 | tee "$logs/package.log" | grep -vE '^  ok: '
+  count_summary package "$logs/package.log"
+else
+  tail -n 20 "$logs/package-build.log"
+  failed=$((failed + 1))
+fi
+
+echo "== the package built twice from two clones: byte-identical"
+bash tests/package/reproducible.sh 2>&1 | tee "$logs/reproducible.log" | grep -vE '^  ok: '
+count_summary reproducible "$logs/reproducible.log"
+
+echo "== the exchange library installed as a CMake package, and the example tool built against it"
+bash tests/package/consumer.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/consumer.log" | grep -vE '^  ok: '
+count_summary consumer "$logs/consumer.log"
 
 echo "== fuzzing: a minute for each target"
 bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}" 2>&1 | tee "$logs/fuzz.log"

@@ -1,0 +1,108 @@
+// circle_marks: an external tool that marks every indicated point with a
+// circle and the point's number. The host CAD program writes JWC_TEMP.TXT
+// beside this executable, starts it, and reads the same file back as drawing
+// commands once it has ended.
+//
+//   circle_marks [--radius R]
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gaibu/gaibu.h>
+
+namespace {
+
+const char kUsage[] =
+    "usage: circle_marks [--radius R]\n"
+    "\n"
+    "Reads JWC_TEMP.TXT beside the executable and writes over it a circle of\n"
+    "radius R (default 5) at every indicated point, with the point's number\n"
+    "beside it, in the host's current layer, colour, line type and text type.\n"
+    "R is in the unit of the points: paper mm when the host sent \"bz\".\n"
+    "\n"
+    "--help shows this text, --version the version. Exit code 0 when done,\n"
+    "1 when the reply could not be written, 2 for bad arguments.\n";
+
+int Usage(const char* problem) {
+  if (problem) std::fprintf(stderr, "circle_marks: %s\n\n", problem);
+  std::fputs(kUsage, problem ? stderr : stdout);
+  return problem ? 2 : 0;
+}
+
+// The host puts the exchange file beside the executable it starts, not into
+// the working folder.
+std::u16string ExchangeFile() {
+  const std::u16string exe = platform::ExecutablePath();
+  const std::u16string separators{platform::PathSeparator(), u'/'};
+  const std::size_t cut = exe.find_last_of(separators);
+  return (cut == std::u16string::npos ? std::u16string() : exe.substr(0, cut + 1)) + u"JWC_TEMP.TXT";
+}
+
+void AppendMarks(TGaibuData& gd, double radius) {
+  // No points, nothing to draw: the empty buffer is saved as "hq", which
+  // leaves the drawing as it was.
+  if (gd.IPointN == 0) return;
+
+  // S_Init clears what reading left in the pen state and makes the first
+  // call of each pen command below write its line. Sending the host's own
+  // settings puts the marks where the user is drawing, not on defaults.
+  gd.S_Init();
+  if (gd.Zusun) gd.SendMem(u"bz");  // our lengths are paper lengths, as the host's were
+  gd.S_LGrp(gd.CurLGrp);
+  gd.S_Lay(gd.CurLay);
+  gd.S_Col(gd.CurCol, 0);
+  gd.S_Ltp(gd.CurLtp, 0);
+  gd.S_Wid(gd.CurWid);  // writes nothing when the host sent no width
+  gd.S_Mjs(gd.CurMjs, gd.CurMjsW, gd.CurMjsH, gd.CurMjsD, gd.CurMjsC, 0);
+  if (!gd.CurFont.empty()) gd.S_Font(gd.CurFont);
+
+  // IPoints[k] is the host's point k; the host may leave numbers out.
+  for (std::size_t k = 1; k < gd.IPoints.size(); ++k) {
+    const TExIndPoint& p = gd.IPoints[k];
+    if (!p.flg) continue;
+    gd.S_Circle(p.x, p.y, radius);
+    // Lower left corner of the text just outside the circle, read left to right.
+    gd.S_Text(0, p.x + radius, p.y + radius, 1, 0, IntToText(static_cast<std::int32_t>(k)));
+  }
+}
+
+int Run(const std::vector<std::u16string>& args) {
+  double radius = 5;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == u"--help" || args[i] == u"-h") return Usage(nullptr);
+    if (args[i] != u"--radius") return Usage("unknown argument");
+    if (++i == args.size()) return Usage("--radius needs a value");
+    // TextToFloat gives 0 for anything that is not a number.
+    radius = TextToFloat(args[i]);
+    if (!(radius > 0)) return Usage("the radius must be a number above 0");
+  }
+
+  const std::u16string file = ExchangeFile();
+  TGaibuData gd;
+  // A missing or unreadable file leaves no points, so the reply is "hq".
+  gd.OpenTempFile(file);
+  AppendMarks(gd, radius);
+  // Saved in the encoding the host used; a failed save removes the file, so
+  // the host never reads half a reply.
+  if (!gd.SaveTempFile(file)) {
+    std::fprintf(stderr, "circle_marks: %s cannot be written\n", platform::ToUtf8(file).c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) {
+#else
+int main(int argc, char** argv) {
+#endif
+  // Before anything is read or computed: the library's numbers come out the
+  // same on every platform only with the x87 unit at extended precision, which
+  // a Windows process need not start with.
+  platform::UseExtendedPrecision();
+  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
+  if (args.size() == 1 && args[0] == u"--version") return std::puts("circle_marks " GAIBU_VERSION) < 0;
+  return Run(args);
+}

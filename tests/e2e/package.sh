@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The Windows package as a user gets it: checks the zip's contents and its
+# checksum, unpacks it into a folder whose name holds Japanese characters and
+# spaces, and runs the dialog from there under Wine: OK writes the expected
+# reply and the settings file appears beside the executable. The expected
+# reply comes from the native headless front end.
+#
+#   tests/e2e/package.sh DIST-FOLDER [build/native]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dist=${1:-$root/dist}
+native_build=${2:-$root/build/native}
+cli="$native_build/parabola_cli"
+artifacts="$root/build/e2e-package"
+mkdir -p "$artifacts"
+
+zip=$(ls "$dist"/parabola-*-win64.zip 2>/dev/null | head -n 1)
+if [ -z "$zip" ] || [ ! -x "$cli" ]; then
+  echo "package: missing the zip in $dist or $cli"
+  echo "package: 0 passed, 1 failed"
+  exit 1
+fi
+version=$(basename "$zip" | sed -E 's/^parabola-(.*)-win64\.zip$/\1/')
+name="parabola-$version"
+scratch=$(mktemp -d)
+exe="$scratch/unused"  # lib.sh's lay_folder is not used: the package is the folder
+source "$root/tests/e2e/lib.sh"
+trap 'cleanup; rm -rf "$scratch"' EXIT
+
+echo "== the Windows package $name"
+
+if (cd "$dist" && sha256sum --quiet -c SHA256SUMS) >/dev/null 2>&1; then
+  pass "SHA256SUMS holds the zip's checksum"
+else
+  fail "the zip does not match SHA256SUMS"
+fi
+
+expected_list=$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README-en.txt" "$name/README-ja.txt" \
+  "$name/exchange_dump.exe" "$name/exchange_reemit.exe" "$name/exchange_svg.exe" "$name/parabola.exe" \
+  "$name/parabola_cli.exe")
+actual_list=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
+if [ "$actual_list" = "$expected_list" ]; then
+  pass "the zip holds one folder $name/ with the programs, the read-mes and the licence"
+else
+  fail "the zip holds: $(tr '\n' ' ' <<<"$actual_list")"
+fi
+
+place="$scratch/CAD 外部変形/放物線 ツール"
+mkdir -p "$place"
+python3 -m zipfile -e "$zip" "$place"
+folder="$place/$name"
+
+for text in README-ja.txt README-en.txt LICENSE.txt; do
+  if python3 -c 'import sys; d = open(sys.argv[1], "rb").read()
+sys.exit(0 if d.endswith(b"\r\n") and d.count(b"\n") == d.count(b"\r\n") else 1)' "$folder/$text"; then
+    pass "$text ends every line with CR LF"
+  else
+    fail "$text has a line without CR LF"
+  fi
+done
+if iconv -f CP932 -t UTF-8 "$folder/README-ja.txt" > "$scratch/readme-ja.utf8" 2>/dev/null \
+   && grep -q '放物線' "$scratch/readme-ja.utf8" && grep -q "$version" "$scratch/readme-ja.utf8"; then
+  pass "README-ja.txt is Japanese text in code page 932 with the version"
+else
+  fail "README-ja.txt is not code page 932 text with the version"
+fi
+grep -q "Version $version" "$folder/README-en.txt" && pass "README-en.txt names the version" \
+  || fail "README-en.txt does not name the version"
+
+if python3 - "$folder/parabola.exe" "$version.0" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+sys.exit(0 if sys.argv[2].encode("utf-16-le") in data else 1)
+PY
+then pass "parabola.exe carries the version resource $version.0"
+else fail "parabola.exe has no version resource $version.0"
+fi
+
+for program in parabola_cli exchange_dump exchange_reemit exchange_svg; do
+  said=$(cd "$folder" && timeout 60 "$WINE" "$program.exe" --version 2>/dev/null | tr -d '\r')
+  [ "$said" = "$program $version" ] && pass "$program.exe --version says $version" \
+    || fail "$program.exe --version says '$said'"
+done
+
+# The dialog from the unpacked folder, as the host starts it.
+printf '%s' "$host_file" > "$folder/JWC_TEMP.TXT"
+mkdir -p "$scratch/expected"
+printf '%s' "$host_file" > "$scratch/expected/JWC_TEMP.TXT"
+"$cli" "$scratch/expected" 7 1 100 >/dev/null
+if start_dialog "$folder"; then
+  import -window root "$artifacts/dialog.png" 2>/dev/null || true
+  keys Return
+  wait_dialog; code=$?
+  [ "$code" -eq 0 ] && pass "OK exits with code 0" || fail "OK exit code $code"
+  same_file "$folder/JWC_TEMP.TXT" "$scratch/expected/JWC_TEMP.TXT" "OK in the unpacked package writes the expected reply"
+  if [ -f "$folder/parabola.dat" ] && cmp -s "$folder/parabola.dat" "$scratch/expected/parabola.dat"; then
+    pass "the settings file appears beside the executable"
+  else
+    fail "no settings file beside the executable, or other values in it"
+  fi
+else
+  fail "the dialog did not appear from the unpacked package"
+fi
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The exchange library as a tool author gets it: installed from each build
+# into a fresh prefix, its headers compiled one by one, the example tool
+# (examples/circle_marks) built against the prefix alone and run the way the
+# host runs an external tool, and the package's version rule.
+#
+#   tests/package/consumer.sh BUILD_WINDOWS BUILD_NATIVE
+#
+# Prints "  ok: WHAT" or "  FAILED: WHAT" per check and ends with
+# "consumer: N passed, N failed"; exit code 0 only when none failed.
+set -uo pipefail
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 BUILD_WINDOWS BUILD_NATIVE" >&2
+  exit 2
+fi
+for dir in "$1" "$2"; do
+  if [ ! -f "$dir/cmake_install.cmake" ]; then
+    echo "consumer: $dir is not a configured build folder" >&2
+    exit 2
+  fi
+done
+build_windows=$(cd "$1" && pwd)
+build_native=$(cd "$2" && pwd)
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+example=$root/examples/circle_marks
+toolchain=$root/cmake/mingw-w64-x86_64.cmake
+
+passed=0
+failed=0
+pass() { echo "  ok: $1"; passed=$((passed + 1)); }
+fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
+
+tmp=$(mktemp -d) || exit 1
+trap 'rm -rf "$tmp"' EXIT
+
+# Runs a command with its output in a log; on failure the end of the log is shown.
+logged() {  # log, command...
+  local log=$1
+  shift
+  if "$@" >"$log" 2>&1; then return 0; fi
+  tail -n 25 "$log" | sed 's/^/    /'
+  return 1
+}
+
+# Every installed header compiles as the only include of a source file (so
+# each brings what it needs), and the installed headers are exactly those the
+# umbrella header reaches: nothing internal was installed, and nothing the
+# public headers include is missing.
+check_headers() {  # name, prefix, compiler
+  local name=$1 prefix=$2 cxx=$3
+  local src=$tmp/header-$name.cpp bad=0 header installed reached stray
+  stray=$(cd "$prefix/include" && find . -mindepth 1 -maxdepth 1 ! -name gaibu)
+  installed=$(cd "$prefix/include" && find gaibu -type f | sort)
+  for header in $installed; do
+    printf '#include <%s>\n' "$header" >"$src"
+    if ! timeout 120 "$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" "$src" \
+        >"$tmp/header.log" 2>&1; then
+      echo "    $header:"
+      head -n 10 "$tmp/header.log" | sed 's/^/      /'
+      bad=1
+    fi
+  done
+  if [ -n "$installed" ] && [ $bad -eq 0 ]; then
+    pass "$name: every installed header compiles on its own"
+  else
+    fail "$name: every installed header compiles on its own"
+  fi
+
+  printf '#include <gaibu/gaibu.h>\n' >"$src"
+  reached=$(timeout 120 "$cxx" -std=c++17 -MM -I"$prefix/include" "$src" 2>/dev/null | tr -s ' \134' '\n' |
+    sed -n "s|^$prefix/include/||p" | sort -u)
+  if [ -z "$stray" ] && [ -n "$reached" ] && [ "$installed" = "$reached" ]; then
+    pass "$name: the installed headers are the public set reached from gaibu/gaibu.h"
+  else
+    echo "    installed but not reached (<), reached but not installed (>):"
+    diff <(echo "$installed") <(echo "$reached") | grep '^[<>]' | sed 's/^/      /'
+    [ -z "$stray" ] || echo "    outside include/gaibu: $stray"
+    fail "$name: the installed headers are the public set reached from gaibu/gaibu.h"
+  fi
+}
+
+# A project that asks for another major version must be refused, while the
+# same project asking for 1.0 takes the package from the same place.
+check_version_rule() {  # name, prefix
+  local name=$1 prefix=$2
+  local wants=$tmp/wants-$name accepted=0 refused=0
+  mkdir -p "$wants"
+  cat >"$wants/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(wants NONE)
+find_package(GaibuExchange ${WANT} CONFIG REQUIRED)
+EOF
+  timeout 120 cmake -S "$wants" -B "$wants/build-1.0" -DWANT=1.0 \
+    -DGaibuExchange_DIR="$prefix/lib/cmake/GaibuExchange" >"$tmp/wants.log" 2>&1 && accepted=1
+  # Refused for its version, not for a package that was not found at all.
+  if ! timeout 120 cmake -S "$wants" -B "$wants/build-2.0" -DWANT=2.0 \
+       -DGaibuExchange_DIR="$prefix/lib/cmake/GaibuExchange" >"$tmp/wants.log" 2>&1 &&
+     grep -q 'version: 1\.1\.0' "$tmp/wants.log"; then
+    refused=1
+  fi
+  if [ $accepted -eq 1 ] && [ $refused -eq 1 ]; then
+    pass "$name: find_package(GaibuExchange 2.0) is refused, 1.0 accepted"
+  else
+    tail -n 15 "$tmp/wants.log" | sed 's/^/    /'
+    fail "$name: find_package(GaibuExchange 2.0) is refused, 1.0 accepted"
+  fi
+}
+
+# The example in a folder whose name has a space, started from another folder:
+# it must find the exchange file beside itself. Once with the fixture, whose
+# reply must match the expected file byte for byte, and once without an
+# exchange file, which must leave the "hq" reply.
+run_example() {  # name, executable, runner (empty for none)
+  local name=$1 exe=$2 runner=$3
+  local dir="$tmp/run $name" bare="$tmp/run $name without file" program rc version
+  program=$(basename "$exe")
+  mkdir -p "$dir" "$bare"
+  cp "$exe" "$dir/" && cp "$exe" "$bare/"
+  cp "$example/fixture/JWC_TEMP.TXT" "$dir/JWC_TEMP.TXT"
+
+  (cd "$tmp" && timeout 120 ${runner:+"$runner"} "$dir/$program") >"$tmp/run-$name.log" 2>&1
+  rc=$?
+  if [ $rc -eq 0 ] && cmp -s "$dir/JWC_TEMP.TXT" "$example/expected/JWC_TEMP.TXT"; then
+    pass "$name: the reply to the fixture is the expected file, byte for byte"
+  else
+    echo "    exit code $rc"
+    head -n 10 "$tmp/run-$name.log" | sed 's/^/    /'
+    if [ -f "$dir/JWC_TEMP.TXT" ]; then
+      cmp "$dir/JWC_TEMP.TXT" "$example/expected/JWC_TEMP.TXT" 2>&1 | sed 's/^/    /'
+      diff <(tr -d '\r' <"$dir/JWC_TEMP.TXT") <(tr -d '\r' <"$example/expected/JWC_TEMP.TXT") |
+        head -n 20 | sed 's/^/    /'
+    fi
+    fail "$name: the reply to the fixture is the expected file, byte for byte"
+  fi
+
+  (cd "$tmp" && timeout 120 ${runner:+"$runner"} "$bare/$program") >"$tmp/run-$name.log" 2>&1
+  rc=$?
+  if [ $rc -eq 0 ] && [ "$(od -An -c "$bare/JWC_TEMP.TXT" 2>/dev/null | tr -d ' \n')" = 'hq\r\n' ]; then
+    pass "$name: without an exchange file the reply is \"hq\""
+  else
+    echo "    exit code $rc"
+    fail "$name: without an exchange file the reply is \"hq\""
+  fi
+
+  version=$(sed -n 's/^#define GAIBU_VERSION "\(.*\)"$/\1/p' "$tmp/prefix-$name/include/gaibu/version.h")
+  if [ -n "$version" ] &&
+     [ "$(cd "$tmp" && timeout 120 ${runner:+"$runner"} "$dir/$program" --version 2>/dev/null | tr -d '\r')" = \
+       "circle_marks $version" ]; then
+    pass "$name: --version prints \"circle_marks $version\" from the installed version.h"
+  else
+    fail "$name: --version prints \"circle_marks $version\" from the installed version.h"
+  fi
+}
+
+# Installs, checks and builds against one prefix; runs the example with runner.
+consume() {  # name, build folder, compiler, runner, cmake arguments for the example...
+  local name=$1 build=$2 cxx=$3 runner=$4
+  shift 4
+  local prefix=$tmp/prefix-$name out=$tmp/example-$name exe
+  echo "$name ($build):"
+  if logged "$tmp/install-$name.log" timeout 300 cmake --install "$build" --prefix "$prefix" &&
+     [ -f "$prefix/lib/cmake/GaibuExchange/GaibuExchangeConfig.cmake" ]; then
+    pass "$name: installs into a fresh prefix with its CMake package"
+  else
+    fail "$name: installs into a fresh prefix with its CMake package"
+    return
+  fi
+  check_headers "$name" "$prefix" "$cxx"
+  check_version_rule "$name" "$prefix"
+
+  # -Werror: the example must build cleanly against the installed headers;
+  # the package must come from this prefix, not from some other install.
+  if logged "$tmp/configure-$name.log" timeout 300 cmake -S "$example" -B "$out" -DCMAKE_CXX_FLAGS=-Werror \
+       -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" &&
+     [ "$(sed -n 's/^GaibuExchange_DIR:[A-Z]*=//p' "$out/CMakeCache.txt")" = "$prefix/lib/cmake/GaibuExchange" ] &&
+     logged "$tmp/build-$name.log" timeout 300 cmake --build "$out"; then
+    pass "$name: the example configures and builds against the prefix alone"
+  else
+    grep '^GaibuExchange_DIR' "$out/CMakeCache.txt" 2>/dev/null | sed 's/^/    /'
+    fail "$name: the example configures and builds against the prefix alone"
+    return
+  fi
+  exe=$out/circle_marks
+  [ -f "$exe.exe" ] && exe=$exe.exe
+  run_example "$name" "$exe" "$runner"
+}
+
+consume native "$build_native" g++ "" -DCMAKE_PREFIX_PATH="$tmp/prefix-native"
+
+# The Windows example runs under Wine; without Wine its runs fail.
+wine_runner=wine-is-missing
+if command -v wine >/dev/null 2>&1; then
+  source "$root/scripts/wine-env.sh"
+  wine_ready
+  wine_runner=$WINE
+fi
+# The mingw toolchain searches for packages only below its find root, so the
+# prefix's package folder is named directly.
+consume windows "$build_windows" x86_64-w64-mingw32-g++-posix "$wine_runner" \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGaibuExchange_DIR="$tmp/prefix-windows/lib/cmake/GaibuExchange"
+
+echo "consumer: $passed passed, $failed failed"
+[ $failed -eq 0 ]
