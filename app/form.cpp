@@ -1,6 +1,7 @@
 #include "app/form.h"
 
 #include <cmath>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -54,13 +55,18 @@ void TForm1::FormShow() {
 }
 
 void TForm1::Button1Click() {
-  sep = TextToInt(view_.Edit1Text());
-  if (sep < kMinDivisions) sep = kMinDivisions;
-  if (sep > kMaxDivisions) sep = kMaxDivisions;
-  xln = view_.CheckBox1Checked();
-  xlL = std::fabs(TextToFloat(view_.Edit2Text()));
-  if (xlL < kMinAxisLength) xlL = kMinAxisLength;
-  OKflag = true;
+  try {
+    sep = TextToInt(view_.Edit1Text());
+    if (sep < kMinDivisions) sep = kMinDivisions;
+    if (sep > kMaxDivisions) sep = kMaxDivisions;
+    xln = view_.CheckBox1Checked();
+    xlL = std::fabs(TextToFloat(view_.Edit2Text()));
+    if (xlL < kMinAxisLength) xlL = kMinAxisLength;
+    OKflag = true;
+  } catch (const std::bad_alloc&) {
+    // Values that could not be read are not drawn: the form closes as on Cancel.
+    OKflag = false;
+  }
   Close();
 }
 
@@ -78,10 +84,22 @@ void TForm1::Close() {
 
 void TForm1::FormClose() {
   if (OKflag && GD) {
-    RunGaibuProc();
+    try {
+      RunGaibuProc();
+    } catch (const std::bad_alloc&) {
+      // The curve could not be made whole: the reply asks for nothing ("hq"),
+      // and when even that cannot be saved, the save leaves no reply at all,
+      // so that the host never reads its own request back as one.
+      GD->StopGaibu();
+      GD->SaveTempFile(AppDir + kExchangeFileName);
+    }
     Fmx = view_.WindowLeft();
     Fmy = view_.WindowTop();
-    SaveDatFile();
+    try {
+      SaveDatFile();
+    } catch (const std::bad_alloc&) {
+      // The earlier settings stay as they were.
+    }
   }
   GD.reset();
 }
@@ -106,8 +124,8 @@ void TForm1::OpenDatFile() {
 void TForm1::SaveDatFile() {
   const std::vector<std::u16string> lines = {IntToText(Fmx), IntToText(Fmy), IntToText(sep), BoolToText(xln),
                                              FloatToText(xlL)};
-  // A partial file must not be read at the next start: it falls back to the defaults.
-  if (!platform::SaveTextLines(DatFile, lines, true) && SafeFileExists(DatFile)) SafeDeleteFile(DatFile);
+  // Replaced only when written whole: a failed save keeps the earlier settings.
+  platform::SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }
 
 void TForm1::RunGaibuProc() {

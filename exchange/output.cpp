@@ -47,16 +47,29 @@ void TGaibuData::SendLine(TCommandLine& line) {
   AppendByGrowthRule(t_Mem, t_MemN) = line.Take();
 }
 
-bool TGaibuData::SaveTempFile(const std::u16string& fn) {
+namespace {
+
+// The buffered lines, or "hq" when there are none, saved by the rule of mode.
+bool SaveBuffer(const std::u16string& fn, const TExList<std::u16string>& mem, std::int32_t count, bool utf8,
+                platform::SaveMode mode) {
   static const std::u16string kNothing = u"hq";
-  const bool empty = t_MemN <= 0;
-  const std::size_t count = empty ? 1 : static_cast<std::size_t>(t_MemN);
-  const bool saved = platform::SaveTextLines(
-      fn, count,
-      [this, empty](std::size_t i) {
-        return empty ? std::u16string_view(kNothing) : std::u16string_view(t_Mem[static_cast<std::int32_t>(i)]);
+  const bool empty = count <= 0;
+  return platform::SaveTextLines(
+      fn, empty ? 1 : static_cast<std::size_t>(count),
+      [&mem, empty](std::size_t i) {
+        return empty ? std::u16string_view(kNothing) : std::u16string_view(mem[static_cast<std::int32_t>(i)]);
       },
-      MojiCode);
-  if (!saved && SafeFileExists(fn)) SafeDeleteFile(fn);
-  return saved;
+      utf8, mode);
+}
+
+}  // namespace
+
+bool TGaibuData::SaveTempFile(const std::u16string& fn) {
+  // In place and deleted when it fails: the host must never read its own
+  // request back as the reply.
+  return SaveBuffer(fn, t_Mem, t_MemN, MojiCode, platform::SaveMode::kWholeOrAbsent);
+}
+
+bool TGaibuData::SaveCommandFile(const std::u16string& fn) {
+  return SaveBuffer(fn, t_Mem, t_MemN, MojiCode, platform::SaveMode::kReplace);
 }

@@ -1,6 +1,8 @@
 // Reading the host's exchange file: the file, the dispatch of each line by its
 // first token, and the records that set the host's settings, the pen state,
 // the group flags and the indicated points.
+#include <new>
+
 #include "gaibu/exchange/gaibu_data.h"
 #include "tokenizer.h"
 #include "gaibu/platform/platform.h"
@@ -102,24 +104,56 @@ std::u16string JoinedName(const TTokenizer& t) {
 
 bool TGaibuData::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
-  if (!SafeFileExists(fn)) return false;
-  const platform::TextLoadResult loaded =
-      platform::ForEachTextLine(fn, [this](std::u16string_view line) { ReadTempLine(line); });
+  platform::TextLoadResult loaded;
+  try {
+    if (!SafeFileExists(fn)) {
+      lastReadFailure_ = TReadFailure::kUnreadable;
+      return false;
+    }
+    loaded = platform::ForEachTextLine(
+        fn, [this](platform::TextLine& line) { ReadTempLine(line.data(), line.size(), line.Storage()); });
+  } catch (const std::bad_alloc&) {
+    loaded.ok = false;
+    loaded.outOfMemory = true;
+  }
+  lineStorage_ = nullptr;
   if (!loaded.ok) {
     // Lines are applied as they arrive; a read that fails partway leaves the
     // object as if nothing had been read.
     DataInit();
+    lastReadFailure_ = loaded.outOfMemory ? TReadFailure::kOutOfMemory : TReadFailure::kUnreadable;
     return false;
   }
+  lastReadFailure_ = TReadFailure::kNone;
   MojiCode = loaded.IsUtf8();
   return true;
 }
 
-void TGaibuData::ReadTempLine(std::u16string_view line) {
-  // One token table for all lines, so that reading allocates once per file.
+namespace {
+
+// One token table for all lines, so that reading allocates once per file.
+TTokenizer& Tokens() {
   static thread_local TTokenizer tokens;
-  TTokenizer& t = tokens;
+  return tokens;
+}
+
+}  // namespace
+
+void TGaibuData::ReadTempLine(std::u16string_view line) {
+  TTokenizer& t = Tokens();
   t.Split(line);
+  ReadTokens(t);
+}
+
+void TGaibuData::ReadTempLine(char16_t* line, std::size_t size, std::u16string* storage) {
+  TTokenizer& t = Tokens();
+  t.Split(line, size);
+  lineStorage_ = storage;
+  ReadTokens(t);
+  lineStorage_ = nullptr;
+}
+
+void TGaibuData::ReadTokens(const TTokenizer& t) {
   if (t.Count() == 1 && t[0].empty()) return;
 
   const std::int32_t row = MatchSettingRow(t[0], t.Count());

@@ -92,7 +92,7 @@ bool TGaibuData::ReadEntityRecord(const TTokenizer& t) {
     if (TExEntBlk* block = StoreEntity(kKindBlock, EntBlk, EntBlkN)) {
       block->px = F(1);
       block->py = F(2);
-      block->nam = std::u16string(t[3]);
+      block->nam = t.TakeLast(3, lineStorage_);
     }
   } else if (t0 == u"sl" && (n == 5 || n == 7 || n >= 9)) {
     ReadSolid(t);
@@ -140,7 +140,7 @@ void TGaibuData::FillText(TExEntText& text, const TTokenizer& t, std::int32_t te
   text.x2 = TextToFloat(t[3]);
   text.y2 = TextToFloat(t[4]);
   text.fo = w_Font;
-  text.st = std::u16string(t[5]);
+  text.st = t.TakeLast(5, lineStorage_);
 }
 
 void TGaibuData::ReadText(const TTokenizer& t, std::int32_t textKind) {

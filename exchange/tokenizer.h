@@ -16,18 +16,27 @@ class TTokenizer {
  public:
   static constexpr std::int32_t kMaxTokens = 400;
 
+  /// Splits a copy of the line.
   void Split(std::u16string_view line);
+  /// Splits the line in place: the tokens are gathered at its front, so its
+  /// characters change; the tokens are views into it.
+  void Split(char16_t* line, std::size_t size);
 
   /// The token count n: the index of the last token begun plus one.
   std::int32_t Count() const { return count_; }
   /// Token k; the empty text for k at or beyond the count.
   std::u16string_view operator[](std::int32_t k) const {
     if (k < 0 || k >= count_) return {};
-    return std::u16string_view(buffer_).substr(starts_[k], starts_[k + 1] - starts_[k]);
+    return std::u16string_view(line_ + starts_[k], starts_[k + 1] - starts_[k]);
   }
+  /// Token k as a string of its own. When k is the last token, long, and the
+  /// line was split in storage's own characters, the storage is taken
+  /// instead of copied; no token may be read after that.
+  std::u16string TakeLast(std::int32_t k, std::u16string* storage) const;
 
  private:
-  std::u16string buffer_;  // the characters of all tokens, back to back
+  std::u16string own_;       // the copy that Split(view) splits
+  char16_t* line_ = nullptr;  // the characters of all tokens, back to back
   std::array<std::size_t, kMaxTokens + 1> starts_{};
   std::int32_t count_ = 0;
 };

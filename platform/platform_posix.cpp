@@ -6,9 +6,11 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <wctype.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "native.h"
@@ -50,8 +52,6 @@ Converter& AnsiEncoder() {
   return converter;
 }
 
-bool IsAnsiLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // Converts one run of non-ASCII bytes; bytes that do not decode become U+FFFD.
 void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
   Converter& decoder = AnsiDecoder();
@@ -85,8 +85,36 @@ void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
   }
 }
 
+// Links followed before a chain counts as a loop, as the kernel counts.
+constexpr int kMaxLinks = 40;
+
+// The text of a symbolic link; false when it cannot be read or is empty.
+bool ReadLink(const std::string& name, std::string& text) {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t got = ::readlink(name.c_str(), buffer.data(), buffer.size());
+    if (got <= 0) return false;
+    if (static_cast<std::size_t>(got) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(got));
+      text = std::move(buffer);
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+// A start for the serial numbers of temporary names that differs between
+// processes and between calls.
+std::uint32_t TemporarySeed() {
+  static std::atomic<std::uint32_t> calls{0};
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::uint32_t>(::getpid()) * 2654435761u ^ static_cast<std::uint32_t>(now.tv_nsec) ^
+         (calls.fetch_add(1) << 20);
+}
+
 int OpenForRead(const std::u16string& path) {
-  const std::string name = ToUtf8(path);
+  const std::string name = NativePath(path);
   if (name.empty()) return -1;
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return -1;
@@ -100,6 +128,59 @@ int OpenForRead(const std::u16string& path) {
 
 }  // namespace
 
+// File names are bytes here, mostly UTF-8 but not always (names unpacked from
+// archives made elsewhere keep their code page). A byte that is not part of
+// valid UTF-8 becomes the lone surrogate U+DC00 + byte, which no valid text
+// holds, so that every name comes back to the same bytes.
+std::u16string PathFromNative(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (b[i] < 0x80) {
+      out.push_back(b[i++]);
+      continue;
+    }
+    const std::size_t before = out.size();
+    std::u16string one;
+    std::size_t length = b[i] >= 0xF0 ? 4 : b[i] >= 0xE0 ? 3 : 2;
+    if (i + length <= n) AppendUtf8AsUtf16(bytes.substr(i, length), one);
+    // Valid only when the sequence decodes whole to one character (which may
+    // be U+FFFD itself, EF BF BD).
+    const bool replacement = one == u"\uFFFD" && bytes.substr(i, length) == "\xEF\xBF\xBD";
+    const bool valid = b[i] >= 0xC2 && b[i] <= 0xF4 && i + length <= n && !one.empty() &&
+                       (replacement || one.find(u'\uFFFD') == std::u16string::npos) &&
+                       (one.size() == 2) == (length == 4);
+    if (valid) {
+      out += one;
+      i += length;
+    } else {
+      out.resize(before);
+      out.push_back(static_cast<char16_t>(0xDC00 + b[i++]));
+    }
+  }
+  return out;
+}
+
+std::string NativePath(std::u16string_view path) {
+  std::string out;
+  out.reserve(path.size());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const char16_t c = path[i];
+    const bool escaped = c >= 0xDC80 && c <= 0xDCFF && (i == 0 || path[i - 1] < 0xD800 || path[i - 1] > 0xDBFF);
+    if (escaped) {
+      AppendUtf16AsUtf8(path.substr(start, i - start), out);
+      out.push_back(static_cast<char>(c - 0xDC00));
+      start = i + 1;
+    }
+  }
+  AppendUtf16AsUtf8(path.substr(start), out);
+  return out;
+}
+
 namespace native {
 
 InputFile::InputFile(const std::u16string& path) : handle_(OpenForRead(path)) {}
@@ -110,6 +191,15 @@ InputFile::~InputFile() {
 
 bool InputFile::IsOpen() const { return handle_ >= 0; }
 
+std::int64_t InputFile::Size() const {
+  struct stat info;
+  if (!IsOpen() || ::fstat(static_cast<int>(handle_), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return info.st_size;
+}
+
+// Code page 932 stands in for the ANSI code page here.
+bool IsAnsiLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
 std::int64_t InputFile::Read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer, size);
@@ -118,9 +208,74 @@ std::int64_t InputFile::Read(char* buffer, std::size_t size) {
   }
 }
 
-OutputFile::OutputFile(const std::u16string& path) : handle_(-1) {
-  const std::string name = ToUtf8(path);
-  if (!name.empty()) handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+SaveTarget FindSaveTarget(const std::u16string& path) {
+  SaveTarget target;
+  std::string name = NativePath(path);
+  if (name.empty()) return target;
+  // The chain of links is followed by hand rather than by realpath, so that a
+  // link to a file not yet there leads to where the file will be.
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    struct stat info;
+    if (::lstat(name.c_str(), &info) != 0) {
+      if (errno == ENOENT) {
+        target.kind = FileKind::kMissing;
+        target.writable = true;
+        target.path = PathFromNative(name);
+      }
+      return target;
+    }
+    if (S_ISLNK(info.st_mode)) {
+      std::string text;
+      if (hops == kMaxLinks || !ReadLink(name, text)) return target;
+      const std::size_t slash = name.rfind('/');
+      name = text[0] == '/' || slash == std::string::npos ? text : name.substr(0, slash + 1) + text;
+      continue;
+    }
+    target.path = PathFromNative(name);
+    target.kind = S_ISREG(info.st_mode) ? FileKind::kRegular : S_ISDIR(info.st_mode) ? FileKind::kFolder
+                                                                                    : FileKind::kOther;
+    target.writable = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
+    return target;
+  }
+  return target;
+}
+
+OutputFile::OutputFile(const std::u16string& path, Placement placement) : handle_(-1), path_(path) {
+  const std::string name = NativePath(path);
+  if (name.empty()) return;
+  switch (placement) {
+    case Placement::kInPlace:
+      handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      return;
+    case Placement::kExisting:
+      handle_ = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      return;
+    case Placement::kBeside:
+      break;
+  }
+  struct stat earlier;
+  const bool keep = ::stat(name.c_str(), &earlier) == 0 && S_ISREG(earlier.st_mode);
+  std::uint32_t serial = TemporarySeed();
+  std::string temporary;
+  for (int attempt = 0; attempt < 100; ++attempt, serial += 0x9E3779B9u) {
+    path_ = TemporaryName(path, serial);
+    temporary = NativePath(path_);
+    // Mode 0666 less the umask, as every new file gets.
+    handle_ = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (handle_ >= 0 || errno != EEXIST) break;
+  }
+  if (handle_ < 0 || !keep) return;
+  const int fd = static_cast<int>(handle_);
+  // The earlier owner only where this process may give it (as root); the
+  // permission bits always, after the owner, whose change clears set-id bits.
+  if (::fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+    // Not this process's to give: the file stays its own.
+  }
+  if (::fchmod(fd, earlier.st_mode & 07777) != 0) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    handle_ = -1;
+  }
 }
 
 OutputFile::~OutputFile() { Close(); }
@@ -141,11 +296,34 @@ bool OutputFile::Write(const char* data, std::size_t size) {
   return true;
 }
 
+bool OutputFile::Flush() {
+  if (handle_ < 0) return false;
+  for (;;) {
+    if (::fsync(static_cast<int>(handle_)) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
 bool OutputFile::Close() {
   if (handle_ < 0) return false;
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
   return ::close(fd) == 0;
+}
+
+bool MoveOver(const std::u16string& from, const std::u16string& to) {
+  const std::string source = NativePath(from), target = NativePath(to);
+  if (source.empty() || target.empty() || ::rename(source.c_str(), target.c_str()) != 0) return false;
+  // The new entry of the folder is made durable as well; a folder that cannot
+  // be synchronised leaves the file in place all the same.
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return true;
 }
 
 }  // namespace native
@@ -163,7 +341,7 @@ void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
     // A run of non-ASCII characters; a lead byte takes its trail byte along,
     // which may lie in the ASCII range.
     std::size_t j = i;
-    while (j < n && b[j] >= 0x80) j += (IsAnsiLeadByte(b[j]) && j + 1 < n) ? 2 : 1;
+    while (j < n && b[j] >= 0x80) j += (native::IsAnsiLeadByte(b[j]) && j + 1 < n) ? 2 : 1;
     DecodeAnsiRun(bytes.data() + i, j - i, out);
     i = j;
   }
@@ -223,7 +401,7 @@ void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
 
 std::vector<std::u16string> ProgramArguments(int argc, const char* const* argv) {
   std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.push_back(FromUtf8(argv[i]));
+  for (int i = 1; i < argc; ++i) args.push_back(PathFromNative(argv[i]));
   return args;
 }
 
@@ -234,7 +412,7 @@ std::u16string ExecutablePath() {
     if (got < 0) return {};
     if (static_cast<std::size_t>(got) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(got));
-      return FromUtf8(buffer);
+      return PathFromNative(buffer);
     }
     buffer.resize(buffer.size() * 2);
   }
@@ -243,22 +421,29 @@ std::u16string ExecutablePath() {
 char16_t PathSeparator() { return u'/'; }
 
 bool FileExists(const std::u16string& path) {
-  const std::string name = ToUtf8(path);
+  const std::string name = NativePath(path);
   if (name.empty()) return false;
   struct stat info;
   return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool FolderExists(const std::u16string& path) {
-  const std::string name = ToUtf8(path);
+  const std::string name = NativePath(path);
   struct stat info;
   return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 bool RemoveFile(const std::u16string& path) {
-  const std::string name = ToUtf8(path);
+  const std::string name = NativePath(path);
   if (name.empty()) return false;
   return ::unlink(name.c_str()) == 0;
+}
+
+bool SameFile(const std::u16string& a, const std::u16string& b) {
+  const std::string first = NativePath(a), second = NativePath(b);
+  struct stat x, y;
+  return !first.empty() && !second.empty() && ::stat(first.c_str(), &x) == 0 &&
+         ::stat(second.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 bool EscapeKeyDown() {

@@ -72,6 +72,14 @@ echo "== failing saves, natively and under Wine"
 bash tests/e2e/faults.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/faults.log" | grep -vE '^  ok: '
 count_summary faults "$logs/faults.log"
 
+echo "== the programs under a memory limit, natively"
+bash tests/e2e/memory.sh "$root/build/native" 2>&1 | tee "$logs/memory.log" | grep -vE '^  ok: '
+count_summary memory "$logs/memory.log"
+
+echo "== file names that are not UTF-8, natively"
+bash tests/e2e/byte_names.sh "$root/build/native" 2>&1 | tee "$logs/byte-names.log" | grep -vE '^  ok: '
+count_summary "byte names" "$logs/byte-names.log"
+
 echo "== the dialog under Wine on large and strange inputs"
 bash tests/e2e/large_inputs.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/large.log" | grep -vE '^  ok: '
 count_summary "large inputs" "$logs/large.log"

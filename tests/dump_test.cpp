@@ -17,6 +17,10 @@
 #include "tests/test_support.h"
 #include "tools/exchange_dump.h"
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 namespace {
 
 using exchange_tools::ExchangeJson;
@@ -730,5 +734,37 @@ TEST_F(ReemitCli, KeepsTheInputUnlessToldAndReportsFailures) {
   EXPECT_TRUE(platform::FolderExists(dir.Path(u"sub")));
   EXPECT_NE(outText.find("usage: exchange_reemit"), std::string::npos);
 }
+
+#if !defined(_WIN32)
+// OUTPUT is replaced only when written whole, through a link the link stays,
+// and a link to INPUT is INPUT.
+TEST_F(ReemitCli, OutputIsReplacedWholeAndALinkStays) {
+  const std::string original = test::ReadBytes(test::Fixture(u"every_kind.txt"));
+  const std::u16string input = dir.Write(u"in.txt", original);
+  const std::string expected = Direct(input, {-1, -1, -1, -1, -1, -1, -1, -1}, false);
+  const auto native = [](const std::u16string& path) { return platform::ToUtf8(path); };
+  ASSERT_EQ(::symlink("in.txt", native(dir.Path(u"to-input")).c_str()), 0);
+  ASSERT_EQ(::symlink("out.txt", native(dir.Path(u"link")).c_str()), 0);
+
+  EXPECT_EQ(Run({input, dir.Path(u"to-input")}), 2);
+  EXPECT_NE(errText.find("--overwrite"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(input), original);
+
+  ASSERT_EQ(Run({input, dir.Path(u"link")}), 0) << errText;
+  EXPECT_EQ(test::ReadBytes(dir.Path(u"out.txt")), expected);
+  char text[64] = {};
+  EXPECT_EQ(::readlink(native(dir.Path(u"link")).c_str(), text, sizeof text - 1), 7) << "the link stays";
+
+  dir.Write(u"out.txt", "earlier");
+  {
+    // Less than the commands, more than the message.
+    const test::FileSizeLimit limit(256);
+    EXPECT_EQ(Run({input, dir.Path(u"link")}), 1);
+  }
+  EXPECT_NE(errText.find("cannot be written"), std::string::npos) << errText;
+  EXPECT_EQ(test::ReadBytes(dir.Path(u"out.txt")), "earlier");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"direct.txt", "in.txt", "link", "out.txt", "to-input"}));
+}
+#endif
 
 }  // namespace

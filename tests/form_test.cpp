@@ -199,6 +199,27 @@ TEST_F(FormTest, AMissingExchangeFileStillGetsAReply) {
   EXPECT_EQ(test::ReadBytes(Exchange()).substr(0, 9), "lg0\r\nly0\r");
 }
 
+#if !defined(_WIN32)
+// Both saves fail as on a full disk: the reply is deleted, so that the host
+// does not read its own request back, and the earlier settings stay whole.
+TEST_F(FormTest, AFailedSaveDeletesTheReplyAndKeepsTheEarlierSettings) {
+  WriteExchange(kHostFile);
+  const std::string earlier = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
+  WriteSettings(earlier);
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  view.SetWindowPosition(123, -45);
+  {
+    const test::FileSizeLimit limit(8);
+    form.Button1Click();
+  }
+  EXPECT_FALSE(SafeFileExists(Exchange()));
+  EXPECT_EQ(test::ReadBytes(Settings()), earlier);
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"tool.dat"});
+}
+#endif
+
 TEST_F(FormTest, AFailedSettingsSaveLeavesNoFile) {
   // The settings path is a folder: the save fails and the folder stays.
   RecordingView view(Exchange());

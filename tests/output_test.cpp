@@ -13,8 +13,8 @@
 #include "gaibu/util/myfunc.h"
 
 #if !defined(_WIN32)
-#include <signal.h>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #endif
 
 using test::GaibuProbe;
@@ -39,33 +39,6 @@ std::string SavedBytes(GaibuProbe& g, bool utf8) {
 
 bool Exists(const std::u16string& path) { return std::filesystem::exists(std::filesystem::path(path)); }
 
-#if !defined(_WIN32)
-// Limits the size of the files this process writes, so that a save fails
-// halfway as it would on a full disk. The signal the kernel raises at the limit
-// is ignored, so the write itself reports the failure.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    rlimit limit = saved_;
-    limit.rlim_cur = saved_.rlim_max == RLIM_INFINITY || bytes < saved_.rlim_max ? bytes : saved_.rlim_max;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &savedAction_);
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    sigaction(SIGXFSZ, &savedAction_, nullptr);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  struct sigaction savedAction_ {};
-};
-#endif
 
 }  // namespace
 
@@ -367,7 +340,7 @@ TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
   g.SendMem(u"h#short");
   bool smallSaved = false;
   {
-    const FileSizeLimit limit(64);
+    const test::FileSizeLimit limit(64);
     smallSaved = g.SaveTempFile(path);
   }
   // A file within the limit is written whole.
@@ -377,7 +350,7 @@ TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
   for (int i = 0; i < 100; ++i) g.SendMem(u"0 0 1000 1000");
   bool bigSaved = true;
   {
-    const FileSizeLimit limit(64);
+    const test::FileSizeLimit limit(64);
     bigSaved = g.SaveTempFile(path);
   }
   EXPECT_FALSE(bigSaved);
@@ -385,3 +358,56 @@ TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
   EXPECT_EQ(g.t_MemN, 101);
 #endif
 }
+
+// A command file of the tool's own choosing holds the bytes the reply would,
+// "hq" included, and only replaces an earlier file when written whole.
+TEST(OutputSave, ACommandFileHoldsTheReplyAndReplacesOnlyWhenWhole) {
+  test::ScratchDir dir;
+  const std::u16string reply = dir.Path(u"reply.txt");
+  const std::u16string commands = dir.Write(u"commands.txt", "earlier");
+  for (const bool utf8 : {true, false}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "ANSI");
+    GaibuProbe g;
+    g.MojiCode = utf8;
+    ASSERT_TRUE(g.SaveCommandFile(commands));
+    EXPECT_EQ(test::ReadBytes(commands), utf8 ? "\xEF\xBB\xBFhq\r\n" : "hq\r\n");
+    g.S_Init();
+    g.S_LGrp(2);
+    g.S_Line(0, 0, 1, 1);
+    g.SendMem(u"h#\u65E5\u672C");
+    ASSERT_TRUE(g.SaveTempFile(reply));
+    ASSERT_TRUE(g.SaveCommandFile(commands));
+    EXPECT_EQ(test::ReadBytes(commands), test::ReadBytes(reply));
+    EXPECT_EQ(g.t_MemN, 3);
+  }
+#if !defined(_WIN32)
+  GaibuProbe g;
+  for (int i = 0; i < 100; ++i) g.SendMem(u"0 0 1000 1000");
+  const std::string before = test::ReadBytes(commands);
+  {
+    const test::FileSizeLimit limit(64);
+    EXPECT_FALSE(g.SaveCommandFile(commands));
+  }
+  EXPECT_EQ(test::ReadBytes(commands), before);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"commands.txt", "reply.txt"})) << "no temporary file is left";
+#endif
+}
+
+#if !defined(_WIN32)
+// A reply that fails is deleted only when it is a file: a device at the path
+// stays (made here where this process may make one: the full device of Linux).
+TEST(OutputSave, AFailedReplyNeverDeletesADevice) {
+  test::ScratchDir dir;
+  const std::u16string full = dir.Path(u"JWC_TEMP.TXT");
+  if (::mknod(platform::ToUtf8(full).c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+    GTEST_SKIP() << "no device node can be made here";
+  }
+  GaibuProbe g;
+  g.SendMem(u"0 0 1 1");
+  EXPECT_FALSE(g.SaveTempFile(full));
+  EXPECT_FALSE(g.SaveCommandFile(full));
+  struct stat info {};
+  ASSERT_EQ(::stat(platform::ToUtf8(full).c_str(), &info), 0);
+  EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+#endif

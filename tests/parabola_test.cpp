@@ -413,6 +413,47 @@ TEST(Parabola, PolylineRunsFromTheStartToTheEndPoint) {
   }
 }
 
+TEST(Parabola, EndsAtTheEndPointAboveTheStatedLimit) {
+  // Down to an end point 1/3,000 of the start point's distance from the vertex
+  // away from the start point, the polyline ends within a millionth of that
+  // distance from the end point (README, "The curve's end"). The hard chords
+  // turn more than 19.47 degrees from the ray from the vertex through the start
+  // point: only a needle-thin parabola whose axis passes between both points
+  // goes through them, and its end moves by about 8 / ratio² chord lengths per
+  // radian of the turning angle, which is held as a double. Just past 19.47
+  // degrees (turns 20, 160, 340) lie the worst cases: 7.3e-7 at 1/3,000, and
+  // 2e-6 at 1/5,000.
+  const double ratios[] = {1e-1, 1e-2, 1e-3, 1.0 / 3000};
+  const double turns[] = {0, 15, 20, 90, 160, 180, 340};  // chord against the ray, in degrees
+  const double rays[] = {138, 294};
+  const Point vertices[] = {{0, 0}, {7316.5, -4521.25}};
+  const double radius = 40;
+  for (const double ratio : ratios) {
+    for (const double turn : turns) {
+      for (const double ray : rays) {
+        for (const Point v : vertices) {
+          for (const std::int32_t sep : {3, 1000}) {
+            Input in;
+            const double a = ray * kPi / 180, b = (ray + turn) * kPi / 180;
+            in.v = v;
+            in.p = {v.x + radius * std::cos(a), v.y + radius * std::sin(a)};
+            in.q = {in.p.x + ratio * radius * std::cos(b), in.p.y + ratio * radius * std::sin(b)};
+            in.sep = sep;
+            const Reply r = Construct(in);
+            const std::string label = "ratio " + std::to_string(ratio) + ", turn " + std::to_string(turn) + ", V " +
+                                      Text(in.v) + " P " + Text(in.p) + " Q " + Text(in.q) + ", " +
+                                      std::to_string(sep) + " divisions";
+            ASSERT_FALSE(r.curve.empty()) << label;
+            const double chord = Distance(in.p, in.q);
+            EXPECT_LE(Distance(r.First(), in.p), 1e-6 * chord) << label;
+            EXPECT_LE(Distance(r.Last(), in.q), 1e-6 * chord) << label;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Writes the replies of many constructions into one file, and two replies as
 // the host reads them, so that the native and the Windows build can be
 // compared byte for byte. The folder comes from GAIBU_DIGEST_DIR.

@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/test_support.h"
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -175,6 +187,335 @@ TEST(Paths, WorkInFoldersWithJapaneseNames) {
   EXPECT_TRUE(platform::RemoveFile(path));
   EXPECT_FALSE(platform::FileExists(path));
 }
+
+namespace {
+
+using platform::SaveMode;
+using Names = std::vector<std::string>;
+
+constexpr SaveMode kModes[] = {SaveMode::kReplace, SaveMode::kWholeOrAbsent};
+
+const char* ModeName(SaveMode mode) { return mode == SaveMode::kReplace ? "replace" : "whole or absent"; }
+
+#if !defined(_WIN32)
+std::string Native(const std::u16string& path) { return platform::ToUtf8(path); }
+
+struct stat StatOf(const std::u16string& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(Native(path).c_str(), &info), 0) << Native(path);
+  return info;
+}
+
+std::string LinkText(const std::u16string& path) {
+  char buffer[4096];
+  const ssize_t got = ::readlink(Native(path).c_str(), buffer, sizeof buffer);
+  return got < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(got));
+}
+#endif
+
+}  // namespace
+
+// Every way a save can fail after it has begun: the earlier file stays whole
+// when the save replaces, is gone when it must be whole or absent, and no
+// temporary file is left either way.
+TEST(SaveFile, AFailedSaveLeavesTheEarlierFileWholeOrNoFile) {
+  const std::string big(100000, 'x');
+  const struct {
+    const char* name;
+    std::function<bool(const std::u16string&, SaveMode)> save;
+  } failures[] = {
+      {"the writer gives up halfway",
+       [](const std::u16string& path, SaveMode mode) {
+         return platform::SaveFile(path, mode, [](const platform::ByteSink& sink) { return sink("partial") && false; });
+       }},
+      {"the writer throws",
+       [](const std::u16string& path, SaveMode mode) {
+         bool thrown = false;
+         try {
+           platform::SaveFile(path, mode, [](const platform::ByteSink& sink) -> bool {
+             sink("partial");
+             throw std::runtime_error("no more");
+           });
+         } catch (const std::runtime_error&) {
+           thrown = true;
+         }
+         EXPECT_TRUE(thrown) << "the exception goes on to the caller";
+         return !thrown;
+       }},
+#if !defined(_WIN32)
+      {"the disk fills up",
+       [&big](const std::u16string& path, SaveMode mode) {
+         const test::FileSizeLimit limit(4096);
+         return platform::SaveBytes(path, big, mode);
+       }},
+      {"the lines fill the disk",
+       [](const std::u16string& path, SaveMode mode) {
+         const test::FileSizeLimit limit(4096);
+         return platform::SaveTextLines(path, 100000, [](std::size_t) { return std::u16string_view(u"0 0 1 1"); },
+                                        true, mode);
+       }},
+#endif
+  };
+  for (const auto& failure : failures) {
+    for (const SaveMode mode : kModes) {
+      for (const bool earlier : {true, false}) {
+        SCOPED_TRACE(std::string(failure.name) + ", " + ModeName(mode) + (earlier ? ", over a file" : ", no file"));
+        test::ScratchDir dir;
+        const std::u16string path = dir.Path(u"out.txt");
+        if (earlier) dir.Write(u"out.txt", "earlier\r\n");
+        EXPECT_FALSE(failure.save(path, mode));
+        if (earlier && mode == SaveMode::kReplace) {
+          EXPECT_EQ(dir.Names(), Names{"out.txt"});
+          EXPECT_EQ(test::ReadBytes(path), "earlier\r\n");
+        } else {
+          EXPECT_EQ(dir.Names(), Names{});
+        }
+      }
+    }
+  }
+}
+
+TEST(SaveFile, ASaveThatSucceedsLeavesOnlyTheFile) {
+  for (const SaveMode mode : kModes) {
+    SCOPED_TRACE(ModeName(mode));
+    test::ScratchDir dir;
+    const std::u16string path = dir.Path(u"out.txt");
+    ASSERT_TRUE(platform::SaveBytes(path, "first", mode));
+    ASSERT_TRUE(platform::SaveTextLines(path, {u"a", u"\u65E5"}, true, mode));
+    EXPECT_EQ(test::ReadBytes(path), "\xEF\xBB\xBF" "a\r\n\xE6\x97\xA5\r\n");
+    // A shorter file after a longer one: nothing of the longer is left.
+    ASSERT_TRUE(platform::SaveBytes(path, "x", mode));
+    EXPECT_EQ(test::ReadBytes(path), "x");
+    EXPECT_EQ(dir.Names(), Names{"out.txt"});
+    // A folder is never written, and nothing is left beside it.
+    std::filesystem::create_directory(std::filesystem::path(dir.Path(u"folder")));
+    EXPECT_FALSE(platform::SaveBytes(dir.Path(u"folder"), "x", mode));
+    EXPECT_FALSE(platform::SaveBytes(dir.Path(u"missing") + platform::PathSeparator() + u"out.txt", "x", mode));
+    EXPECT_FALSE(platform::SaveBytes(u"", "x", mode));
+    EXPECT_EQ(dir.Names(), (Names{"folder", "out.txt"}));
+    EXPECT_TRUE(platform::FolderExists(dir.Path(u"folder")));
+  }
+}
+
+TEST(SaveFile, AReadOnlyFileIsNotReplaced) {
+#if !defined(_WIN32)
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+#endif
+  test::ScratchDir dir;
+  const std::u16string path = dir.Write(u"out.txt", "earlier");
+  namespace fs = std::filesystem;
+  fs::permissions(fs::path(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_FALSE(platform::SaveBytes(path, "new", SaveMode::kReplace));
+  EXPECT_EQ(test::ReadBytes(path), "earlier");
+  EXPECT_EQ(dir.Names(), Names{"out.txt"});
+  fs::permissions(fs::path(path), fs::perms::owner_write, fs::perm_options::add);
+}
+
+#if !defined(_WIN32)
+// Replacing puts a new file in place of the old one (another file number),
+// with the old one's permission bits; whole or absent writes the file itself.
+TEST(SaveFile, ReplacingKeepsThePermissionBits) {
+  test::ScratchDir dir;
+  const std::u16string path = dir.Write(u"out.txt", "earlier");
+  ASSERT_EQ(::chmod(Native(path).c_str(), 0604), 0);
+  const ino_t before = StatOf(path).st_ino;
+  ASSERT_TRUE(platform::SaveBytes(path, "replaced", SaveMode::kReplace));
+  EXPECT_EQ(test::ReadBytes(path), "replaced");
+  EXPECT_EQ(StatOf(path).st_mode & 07777, 0604u);
+  EXPECT_NE(StatOf(path).st_ino, before);
+
+  const ino_t replaced = StatOf(path).st_ino;
+  ASSERT_TRUE(platform::SaveBytes(path, "in place", SaveMode::kWholeOrAbsent));
+  EXPECT_EQ(test::ReadBytes(path), "in place");
+  EXPECT_EQ(StatOf(path).st_ino, replaced);
+
+  // A new file gets what every new file gets: 0666 less the umask.
+  const mode_t mask = ::umask(027);
+  const std::u16string fresh = dir.Path(u"fresh.txt");
+  ASSERT_TRUE(platform::SaveBytes(fresh, "new", SaveMode::kReplace));
+  ::umask(mask);
+  EXPECT_EQ(StatOf(fresh).st_mode & 07777, 0640u);
+  EXPECT_EQ(dir.Names(), (Names{"fresh.txt", "out.txt"}));
+}
+
+// A link as the path: the file it leads to gets the content, and the link
+// stays as it was, also through a chain of links and to a file not yet there.
+TEST(SaveFile, ALinkIsFollowedAndStays) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // name, text, made in this order
+    bool targetExists;
+    std::string target;  // the file the links lead to, in the folder
+  } cases[] = {
+      {"a link to a file", {{"link", "target.txt"}}, true, "target.txt"},
+      {"a chain of links", {{"middle", "sub/../target.txt"}, {"link", "./middle"}}, true, "target.txt"},
+      {"an absolute link", {{"link", "@/target.txt"}}, true, "target.txt"},
+      {"a link to a file not yet there", {{"link", "target.txt"}}, false, "target.txt"},
+  };
+  for (const auto& c : cases) {
+    for (const SaveMode mode : kModes) {
+      SCOPED_TRACE(std::string(c.name) + ", " + ModeName(mode));
+      test::ScratchDir dir;
+      std::filesystem::create_directory(std::filesystem::path(dir.Path(u"sub")));
+      if (c.targetExists) dir.Write(platform::FromUtf8(c.target), "earlier");
+      const std::string folder = Native(dir.Path(u""));
+      for (const auto& link : c.links) {
+        std::string text = link.second;
+        if (text[0] == '@') text = folder + text.substr(2);
+        ASSERT_EQ(::symlink(text.c_str(), Native(dir.Path(platform::FromUtf8(link.first))).c_str()), 0);
+      }
+      const std::u16string linkPath = dir.Path(u"link");
+      const std::string linkText = LinkText(linkPath);
+      ASSERT_TRUE(platform::SaveBytes(linkPath, "new", mode));
+      EXPECT_EQ(LinkText(linkPath), linkText) << "the link stays";
+      EXPECT_EQ(test::ReadBytes(dir.Path(platform::FromUtf8(c.target))), "new");
+      Names expected{"sub", c.target};
+      for (const auto& link : c.links) expected.push_back(link.first);
+      std::sort(expected.begin(), expected.end());
+      EXPECT_EQ(dir.Names(), expected);
+    }
+  }
+  // A loop of links is no file to write.
+  test::ScratchDir dir;
+  ASSERT_EQ(::symlink("b", Native(dir.Path(u"a")).c_str()), 0);
+  ASSERT_EQ(::symlink("a", Native(dir.Path(u"b")).c_str()), 0);
+  for (const SaveMode mode : kModes) EXPECT_FALSE(platform::SaveBytes(dir.Path(u"a"), "x", mode));
+  EXPECT_EQ(dir.Names(), (Names{"a", "b"}));
+}
+
+// A pipe or a device is written where it is, never replaced, never deleted,
+// also when the write fails.
+TEST(SaveFile, PipesAndDevicesAreWrittenInPlaceAndNeverDeleted) {
+  for (const SaveMode mode : kModes) {
+    SCOPED_TRACE(ModeName(mode));
+    test::ScratchDir dir;
+    const std::u16string fifo = dir.Path(u"fifo");
+    ASSERT_EQ(::mkfifo(Native(fifo).c_str(), 0600), 0);
+    // A reader that is already there, so that opening the pipe for writing
+    // does not wait, and that never waits itself: what was written lies in
+    // the pipe.
+    const int reader = ::open(Native(fifo).c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_TRUE(platform::SaveTextLines(fifo, {u"hq"}, false, mode));
+    char buffer[64];
+    const ssize_t got = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    EXPECT_EQ(std::string(buffer, got > 0 ? static_cast<std::size_t>(got) : 0), "hq\r\n");
+    EXPECT_TRUE(S_ISFIFO(StatOf(fifo).st_mode));
+
+    // Device nodes of the null and the full device of Linux, where this
+    // process may make them; and a link to the full one.
+    const struct {
+      const char16_t* name;
+      unsigned minor;
+      bool saved;
+    } devices[] = {{u"null", 3, true}, {u"full", 7, false}};
+    bool made = true;
+    for (const auto& device : devices) {
+      made = made && ::mknod(Native(dir.Path(device.name)).c_str(), S_IFCHR | 0666, makedev(1, device.minor)) == 0;
+    }
+    if (!made) continue;
+    ASSERT_EQ(::symlink("full", Native(dir.Path(u"link")).c_str()), 0);
+    for (const auto& device : devices) {
+      EXPECT_EQ(platform::SaveBytes(dir.Path(device.name), std::string(100000, 'x'), mode), device.saved);
+      EXPECT_TRUE(S_ISCHR(StatOf(dir.Path(device.name)).st_mode));
+    }
+    EXPECT_FALSE(platform::SaveTextLines(dir.Path(u"link"), {u"x"}, true, mode));
+    EXPECT_EQ(LinkText(dir.Path(u"link")), "full");
+    EXPECT_EQ(dir.Names(), (Names{"fifo", "full", "link", "null"}));
+  }
+}
+#else
+TEST(SaveFile, DevicesAreWrittenInPlace) {
+  for (const SaveMode mode : kModes) EXPECT_TRUE(platform::SaveBytes(u"NUL", "x", mode)) << ModeName(mode);
+}
+#endif
+
+TEST(SameFile, ComparesFilesNotTheirNames) {
+  test::ScratchDir dir;
+  const std::u16string a = dir.Write(u"a.txt", "a");
+  dir.Write(u"b.txt", "b");
+  std::filesystem::create_directory(std::filesystem::path(dir.Path(u"sub")));
+  const std::u16string sep(1, platform::PathSeparator());
+  const struct {
+    std::u16string other;
+    bool same;
+  } cases[] = {
+      {a, true},
+      {dir.Path(u".") + sep + u"a.txt", true},
+      {dir.Path(u"sub") + sep + u".." + sep + u"a.txt", true},
+      {dir.Path(u"b.txt"), false},
+      {dir.Path(u"sub"), false},
+      {dir.Path(u"missing.txt"), false},
+      {u"", false},
+#if defined(_WIN32)
+      {dir.Path(u"A.TXT"), true},
+#endif
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::SameFile(a, c.other), c.same) << test::U8(c.other);
+    EXPECT_EQ(platform::SameFile(c.other, a), c.same) << test::U8(c.other);
+  }
+  EXPECT_TRUE(platform::SameFile(dir.Path(u"sub"), dir.Path(u"sub") + sep + u"."));
+  EXPECT_FALSE(platform::SameFile(dir.Path(u"missing.txt"), dir.Path(u"missing.txt")));
+#if !defined(_WIN32)
+  // Through links, and a second name of the same file.
+  ASSERT_EQ(::symlink("a.txt", Native(dir.Path(u"link")).c_str()), 0);
+  ASSERT_EQ(::symlink("../link", Native(dir.Path(u"sub/link")).c_str()), 0);
+  ASSERT_EQ(::link(Native(a).c_str(), Native(dir.Path(u"hard")).c_str()), 0);
+  ASSERT_EQ(::symlink("missing.txt", Native(dir.Path(u"dangling")).c_str()), 0);
+  EXPECT_TRUE(platform::SameFile(dir.Path(u"link"), a));
+  EXPECT_TRUE(platform::SameFile(dir.Path(u"sub/link"), a));
+  EXPECT_TRUE(platform::SameFile(dir.Path(u"hard"), a));
+  EXPECT_FALSE(platform::SameFile(dir.Path(u"dangling"), dir.Path(u"dangling")));
+#endif
+}
+
+#ifndef _WIN32
+// File names are bytes: names in code page 932, invalid UTF-8 and Japanese
+// UTF-8 all come back to their bytes and reach their files.
+TEST(FileNames, AnyBytesComeBackAndReachTheirFiles) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"ascii", "plain.txt", "plain.txt"},
+      {"japanese utf-8", "\xE5\x9B\xB3\xE9\x9D\xA2.txt", "\xE5\x9B\xB3\xE9\x9D\xA2.txt"},
+      {"code page 932", "\x90\x7D\x96\xCA.txt", "\\x90}\\x96\\xCA.txt"},
+      {"invalid", "a\xFF\xFE" "b", "a\\xFF\\xFE" "b"},
+      {"cut short", "x\xE3\x81", "x\\xE3\\x81"},
+      {"encoded surrogate", "\xED\xB2\x80", "\\xED\\xB2\\x80"},
+      {"replacement character", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"four bytes", "\xF0\x9F\x93\x90", "\xF0\x9F\x93\x90"},
+  };
+  test::ScratchDir dir;
+  const std::u16string folder = dir.Path(u"x").substr(0, dir.Path(u"x").size() - 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string name = platform::PathFromNative(c.bytes);
+    EXPECT_EQ(platform::NativePath(name), c.bytes);
+    EXPECT_EQ(platform::DisplayPath(name), c.shown);
+    const std::u16string path = folder + name;
+    ASSERT_TRUE(platform::SaveTextLines(path, {u"lc3"}, false));
+    struct stat info;
+    EXPECT_EQ(::stat((platform::NativePath(folder) + c.bytes).c_str(), &info), 0);  // the very bytes, not a look-alike
+    EXPECT_TRUE(platform::FileExists(path));
+    Lines lines;
+    EXPECT_TRUE(platform::LoadTextLines(path, lines).ok);
+    EXPECT_EQ(lines, Lines{u"lc3"});
+    EXPECT_TRUE(platform::RemoveFile(path));
+  }
+  // Arguments are taken the same way.
+  const char* argv[] = {"program", "\x90\x7D\x96\xCA.txt", "7"};
+  const auto args = platform::ProgramArguments(3, argv);
+  ASSERT_EQ(args.size(), 2u);
+  EXPECT_EQ(platform::NativePath(args[0]), "\x90\x7D\x96\xCA.txt");
+  EXPECT_EQ(args[1], u"7");
+}
+#endif
 
 TEST(UpperCase, FollowsTheLocaleForLetters) {
   EXPECT_EQ(platform::UpperCase(u"true on"), u"TRUE ON");

@@ -5,8 +5,13 @@
 #include <limits>
 #include <map>
 
+#include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
 #include "tools/exchange_svg.h"
+
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -371,6 +376,7 @@ TEST(SvgTool, ArgumentsAndFiles) {
   test::ScratchDir dir;
   const std::u16string input = dir.Write(u"JWC_TEMP.TXT", "hp1 0 0\n0 0 10 5\n");
   const std::u16string missing = dir.Path(u"missing.txt");
+  const std::u16string other = dir.Write(u"other.txt", "hp1 1 1\n");
 
   const struct {
     std::vector<std::u16string> args;
@@ -384,6 +390,10 @@ TEST(SvgTool, ArgumentsAndFiles) {
       {{u"--bogus", input}, 2},
       {{input, dir.Path(u"a.svg"), dir.Path(u"b.svg")}, 2},
       {{input, input}, 2},
+      {{input, dir.Path(u"./JWC_TEMP.TXT")}, 2},
+      {{u"--points", other, input, other}, 2},
+      {{u"--points=" + other, input, dir.Path(u"./other.txt")}, 2},
+      {{u"--points", input, missing, input}, 2},
       {{missing}, 1},
       {{dir.Path(u"")}, 1},
       {{input, dir.Path(u"no-such-folder/out.svg")}, 1},
@@ -402,6 +412,8 @@ TEST(SvgTool, ArgumentsAndFiles) {
     }
   }
   EXPECT_TRUE(test::ReadBytes(dir.Path(u"missing.svg")).empty());
+  EXPECT_EQ(test::ReadBytes(input), "hp1 0 0\n0 0 10 5\n");
+  EXPECT_EQ(test::ReadBytes(other), "hp1 1 1\n");
 
   std::string out, err;
   ASSERT_EQ(exsvg::RunSvgTool({u"--width", u"640", input}, out, err), 0) << err;
@@ -443,5 +455,36 @@ TEST(SvgTool, FileWithoutEntitiesGivesEmptyPicture) {
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
   }
 }
+
+#if !defined(_WIN32)
+// A picture replaces an earlier one only when written whole, and through a
+// link the link stays.
+TEST(SvgTool, APictureIsReplacedOnlyWhenWrittenWhole) {
+  test::ScratchDir dir;
+  std::string drawing = "hp1 0 0\n";
+  for (int i = 0; i < 2000; ++i) drawing += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 5\n";
+  const std::u16string input = dir.Write(u"in.txt", drawing);
+  const std::u16string picture = dir.Write(u"picture.svg", "earlier");
+  ASSERT_EQ(::symlink("picture.svg", platform::ToUtf8(dir.Path(u"link.svg")).c_str()), 0);
+  std::string out, err;
+  {
+    const test::FileSizeLimit limit(4096);
+    EXPECT_EQ(exsvg::RunSvgTool({input, dir.Path(u"link.svg")}, out, err), 1);
+  }
+  EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
+  EXPECT_EQ(test::ReadBytes(picture), "earlier");
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.txt", "link.svg", "picture.svg"}));
+
+  ASSERT_EQ(exsvg::RunSvgTool({input, dir.Path(u"link.svg")}, out, err), 0) << err;
+  TGaibuData g;
+  ASSERT_TRUE(g.OpenTempFile(input));
+  exsvg::SvgOptions options;
+  options.name = u"in.txt";
+  EXPECT_TRUE(test::ReadBytes(picture) == exsvg::RenderSvg(g, options));
+  char text[64] = {};
+  EXPECT_EQ(::readlink(platform::ToUtf8(dir.Path(u"link.svg")).c_str(), text, sizeof text - 1), 11);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.txt", "link.svg", "picture.svg"}));
+}
+#endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -35,6 +36,15 @@ std::u16string ScratchDir::Write(std::u16string_view name, std::string_view byte
   std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return path;
+}
+
+std::vector<std::string> ScratchDir::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(U8(entry.path().filename().u16string()));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::u16string Fixture(std::u16string_view name) {

@@ -10,6 +10,11 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace test {
 
 /// A fresh folder of its own, removed again at the end of the test.
@@ -24,10 +29,40 @@ class ScratchDir {
   std::u16string Path(std::u16string_view name) const;
   /// Writes the bytes as the file's whole content and returns its path.
   std::u16string Write(std::u16string_view name, std::string_view bytes) const;
+  /// The names in the folder (UTF-8, sorted), to see what a save left there.
+  std::vector<std::string> Names() const;
 
  private:
   std::filesystem::path dir_;
 };
+
+#if !defined(_WIN32)
+/// Limits the size of the files this process writes while it lives, so that a
+/// save fails halfway as it would on a full disk. The signal the kernel raises
+/// at the limit is ignored, so the write itself reports the failure.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    rlimit limit = saved_;
+    limit.rlim_cur = saved_.rlim_max == RLIM_INFINITY || bytes < saved_.rlim_max ? bytes : saved_.rlim_max;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &savedAction_);
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    sigaction(SIGXFSZ, &savedAction_, nullptr);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  struct sigaction savedAction_ {};
+};
+#endif
 
 /// Full path of a committed fixture.
 std::u16string Fixture(std::u16string_view name);

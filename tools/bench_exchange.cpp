@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,16 +154,19 @@ std::size_t HeldBytes(const TGaibuData& d) {
 }
 
 long StatusKilobytes(const char* key) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == key) {
-      long kb = 0;
-      status >> kb;
-      return kb;
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (!status) return -1;
+  long kb = -1;
+  char line[256];
+  const std::size_t length = std::strlen(key);
+  while (std::fgets(line, sizeof line, status)) {
+    if (std::strncmp(line, key, length) == 0) {
+      kb = std::strtol(line + length, nullptr, 10);
+      break;
     }
   }
-  return -1;
+  std::fclose(status);
+  return kb;
 }
 
 // Reads the file in this process and prints the peak memory of doing so
@@ -177,8 +180,33 @@ int PrintPeakMemory(const std::string& path) {
   const double used = (peak - before) * 1024.0;
   std::printf("  entities: %d; records held: %.1f MB; peak memory while reading: %.1f MB\n", data.EntN,
               held / 1e6, used / 1e6);
-  std::printf("  ratio peak memory / records held: %.2f (goal: below 3)\n", used / held);
+  std::printf("  ratio peak memory / records held: %.2f (goal: at most 1.1)\n", used / held);
   return 0;
+}
+
+// Reads a file of one long line in this process and prints the peak memory of
+// doing so against the file's size.
+int PrintPeakMemoryOfLine(const std::string& path, double fileBytes) {
+  const long before = StatusKilobytes("VmRSS:");
+  TGaibuData data;
+  const bool read = data.OpenTempFile(platform::FromUtf8(path));
+  const double used = (StatusKilobytes("VmHWM:") - before) * 1024.0;
+  std::printf("one line of %.0f MB%s: peak memory while reading %.1f MB, ratio to the file %.2f (goal: at most 2.5)\n",
+              fileBytes / 1e6, read ? "" : " (not read)", used / 1e6, used / fileBytes);
+  return 0;
+}
+
+void MeasureLongLine(const std::string& folder) {
+  const std::string path = folder + "/bench_long_line.txt";
+  std::string bytes = "ch 0 0 1 0 \"";
+  bytes.append(100000000, 'x');
+  platform::SaveBytes(platform::FromUtf8(path), bytes);
+  const std::string command = "'" + platform::ToUtf8(platform::ExecutablePath()) + "' --peak-memory-line '" +
+                              path + "' " + std::to_string(bytes.size());
+  bytes = std::string();
+  std::fflush(stdout);
+  if (std::system(command.c_str()) != 0) std::printf("one long line: measurement failed\n");
+  platform::RemoveFile(platform::FromUtf8(path));
 }
 #endif
 
@@ -291,6 +319,9 @@ int main(int argc, char** argv) {
   platform::UseExtendedPrecision();
 #ifdef __linux__
   if (argc == 3 && std::string(argv[1]) == "--peak-memory") return PrintPeakMemory(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--peak-memory-line") {
+    return PrintPeakMemoryOfLine(argv[2], std::atof(argv[3]));
+  }
 #endif
   const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const std::string folder = argc > 2 ? argv[2] : ".";
@@ -301,14 +332,18 @@ int main(int argc, char** argv) {
   const std::string utf8 = GenerateExchangeFile(entities);
   const std::string utf8Path = folder + "/bench_utf8.txt";
   const std::string ansiPath = folder + "/bench_cp932.txt";
-  std::ofstream(utf8Path, std::ios::binary) << "\xEF\xBB\xBF" << utf8;
+  platform::SaveFile(platform::FromUtf8(utf8Path), platform::SaveMode::kReplace,
+                     [&utf8](const platform::ByteSink& sink) { return sink("\xEF\xBB\xBF") && sink(utf8); });
   const std::string ansi = ToCodePage932(utf8);
-  std::ofstream(ansiPath, std::ios::binary) << ansi;
+  platform::SaveBytes(platform::FromUtf8(ansiPath), ansi);
 
   Measure("UTF-8 with mark", platform::FromUtf8(utf8Path), utf8.size() + 3);
   Measure("code page 932", platform::FromUtf8(ansiPath), ansi.size());
   MeasurePolylines(folder, 1, 200000);
   MeasurePolylines(folder, 20000, 10);
+#ifdef __linux__
+  MeasureLongLine(folder);
+#endif
   std::remove(utf8Path.c_str());
   std::remove(ansiPath.c_str());
   return 0;

@@ -4,10 +4,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "gaibu/platform/platform.h"
+#include "tools/output_guard.h"
 
 namespace exchange_tools {
 
@@ -418,7 +417,8 @@ bool WriteJson(const TGaibuData& g, JsonWriter& w) {
 
 bool IsOption(const std::u16string& arg) { return arg.size() > 1 && arg[0] == u'-'; }
 
-std::string Utf8(std::u16string_view text) { return platform::ToUtf8(text); }
+// Message text: a byte of a file name that is not UTF-8 shows as \xNN.
+std::string Utf8(std::u16string_view text) { return platform::DisplayPath(text); }
 
 // A 32-bit integer written as an optional minus and decimal digits, nothing else.
 bool ParseInt32(std::u16string_view text, std::int32_t& value) {
@@ -443,38 +443,12 @@ std::string WhyUnreadable(const std::u16string& path) {
 // Reads the exchange file; on failure writes the message and returns false.
 bool ReadInput(const char* program, const std::u16string& path, TGaibuData& g, std::FILE* err) {
   if (g.OpenTempFile(path)) return true;
-  std::fprintf(err, "%s: %s: %s\n", program, Utf8(path).c_str(), WhyUnreadable(path).c_str());
+  if (g.LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory) {
+    std::fprintf(err, "%s: not enough memory to read %s\n", program, Utf8(path).c_str());
+  } else {
+    std::fprintf(err, "%s: %s: %s\n", program, Utf8(path).c_str(), WhyUnreadable(path).c_str());
+  }
   return false;
-}
-
-#ifdef _WIN32
-constexpr bool kCaseInsensitivePaths = true;
-#else
-constexpr bool kCaseInsensitivePaths = false;
-#endif
-
-// Whether two paths name the same file: the file system's answer when both
-// exist, else their normalised absolute forms (case folded where the file
-// system ignores case), so that a file about to be created is compared too.
-bool SameFile(const std::u16string& a, const std::u16string& b) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const fs::path pa(a), pb(b);
-  if (fs::equivalent(pa, pb, ec) && !ec) return true;
-  const auto normal = [](const fs::path& p) {
-    std::error_code ignored;
-    fs::path full = fs::weakly_canonical(p, ignored);
-    if (ignored) full = fs::absolute(p, ignored).lexically_normal();
-    std::u16string text = full.u16string();
-    if (kCaseInsensitivePaths) {
-      for (char16_t& c : text) {
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-        if (c == u'\\') c = u'/';
-      }
-    }
-    return text;
-  };
-  return normal(pa) == normal(pb);
 }
 
 const char kDumpUsage[] =
@@ -508,7 +482,7 @@ const char kReemitUsage[] =
     "  --cc N            the texts' \"cc\" code 0 to 8\n"
     "  --solid-colour N  RGB value of solids, used with --colour 10\n"
     "  --polylines       writes the lines of each polyline together as one polyline\n"
-    "  --overwrite       allows OUTPUT to be INPUT (a failed save then loses INPUT)\n"
+    "  --overwrite       allows OUTPUT to be INPUT\n"
     "  --help            shows this text\n"
     "  --version         shows the version\n"
     "\n"
@@ -677,7 +651,7 @@ ParseOutcome ParseReemitArgs(const std::vector<std::u16string>& args, ReemitOpti
     problem = "INPUT and OUTPUT must not be empty";
     return ParseOutcome::kBadArguments;
   }
-  if (!options.overwrite && SameFile(options.input, options.output)) {
+  if (!options.overwrite && InputAtOutput(options.output, {options.input}) >= 0) {
     problem = "OUTPUT is INPUT; give --overwrite to replace it";
     return ParseOutcome::kBadArguments;
   }
@@ -711,7 +685,7 @@ int RunReemit(const std::vector<std::u16string>& args, std::FILE* out, std::FILE
   if (!ReadInput(kProgram, options.input, g, err)) return 1;
   ReemitEntities(g, options);
   // MojiCode, kept from reading, makes the save follow the input's encoding.
-  if (!g.SaveTempFile(options.output)) {
+  if (!g.SaveCommandFile(options.output)) {
     std::fprintf(err, "%s: %s: cannot be written\n", kProgram, Utf8(options.output).c_str());
     return 1;
   }

@@ -4,11 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 
 #include "gaibu/platform/platform.h"
+#include "tools/output_guard.h"
 
 namespace exsvg {
 namespace {
@@ -866,12 +865,12 @@ constexpr std::size_t kPiece = std::size_t{1} << 20;
 
 // The picture into out; with a sink, out is handed to it whenever it is full
 // and at the end. False when the sink failed.
-bool Render(const TGaibuData& g, const SvgOptions& options, std::string& out, std::ostream* sink) {
+bool Render(const TGaibuData& g, const SvgOptions& options, std::string& out, const platform::ByteSink* sink) {
   auto flush = [&out, sink](bool last) {
     if (!sink || (!last && out.size() < kPiece)) return true;
-    sink->write(out.data(), static_cast<std::streamsize>(out.size()));
+    const bool written = (*sink)(out);
     out.clear();
-    return static_cast<bool>(*sink);
+    return written;
   };
   const std::int32_t width = std::clamp(options.width, kMinWidth, kMaxWidth);
   const Polylines polylines = GroupPolylines(g);
@@ -1044,21 +1043,15 @@ std::string RenderSvg(const TGaibuData& g, const SvgOptions& options) {
 }
 
 bool WriteSvgFile(const TGaibuData& g, const SvgOptions& options, const std::u16string& path) {
-  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  std::string buffer;
-  buffer.reserve(kPiece + 65536);
-  const bool written = Render(g, options, buffer, &file);
-  file.close();
-  return written && !file.fail();
+  return platform::SaveFile(path, platform::SaveMode::kReplace, [&](const platform::ByteSink& sink) {
+    std::string buffer;
+    buffer.reserve(kPiece + 65536);
+    return Render(g, options, buffer, &sink);
+  });
 }
 
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
-  std::ofstream file(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  return !file.fail();
+  return platform::SaveBytes(path, bytes, platform::SaveMode::kReplace);
 }
 
 std::u16string DefaultOutputPath(const std::u16string& input) {
@@ -1071,6 +1064,11 @@ std::u16string DefaultOutputPath(const std::u16string& input) {
 }
 
 namespace {
+
+// The start of the message about a file that could not be read.
+const char* ReadFailureText(const TGaibuData& g) {
+  return g.LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory ? "not enough memory to read" : "cannot read";
+}
 
 const char kUsage[] =
     "usage: exchange_svg [--width PX] [--points FILE] INPUT [OUTPUT]\n"
@@ -1148,7 +1146,7 @@ int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::s
         return Usage("--width must be a whole number from 16 to 100000", out, err);
       }
     } else if (a.size() > 1 && a[0] == u'-') {
-      return Usage("unknown option " + platform::ToUtf8(a), out, err);
+      return Usage("unknown option " + platform::DisplayPath(a), out, err);
     } else {
       paths.push_back(a);
     }
@@ -1158,22 +1156,26 @@ int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::s
   const std::u16string& input = paths[0];
   const std::u16string output = paths.size() == 2 ? paths[1] : DefaultOutputPath(input);
   if (output.empty()) return Usage("OUTPUT is empty", out, err);
-  if (output == input) return Usage("OUTPUT would overwrite INPUT", out, err);
+  switch (exchange_tools::InputAtOutput(output, {input, pointsFile})) {
+    case 0: return Usage("OUTPUT would overwrite INPUT", out, err);
+    case 1: return Usage("OUTPUT would overwrite the --points FILE", out, err);
+    default: break;
+  }
 
   if (!platform::FileExists(input)) {
-    err += "exchange_svg: cannot read " + platform::ToUtf8(input) + ": no such file\n";
+    err += "exchange_svg: cannot read " + platform::DisplayPath(input) + ": no such file\n";
     return 1;
   }
   TGaibuData g;
   if (!g.OpenTempFile(input)) {
-    err += "exchange_svg: cannot read " + platform::ToUtf8(input) + "\n";
+    err += std::string("exchange_svg: ") + ReadFailureText(g) + " " + platform::DisplayPath(input) + "\n";
     return 1;
   }
   if (!pointsFile.empty()) {
     // The host's file beside the tool's reply: the reply has no indicated points of its own.
     TGaibuData host;
     if (!platform::FileExists(pointsFile) || !host.OpenTempFile(pointsFile)) {
-      err += "exchange_svg: cannot read " + platform::ToUtf8(pointsFile) + "\n";
+      err += std::string("exchange_svg: ") + ReadFailureText(host) + " " + platform::DisplayPath(pointsFile) + "\n";
       return 1;
     }
     g.IPoints = host.IPoints;
@@ -1181,10 +1183,10 @@ int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::s
   }
   options.name = FileName(input);
   if (!WriteSvgFile(g, options, output)) {
-    err += "exchange_svg: cannot write " + platform::ToUtf8(output) + "\n";
+    err += "exchange_svg: cannot write " + platform::DisplayPath(output) + "\n";
     return 1;
   }
-  out += platform::ToUtf8(output) + ": ";
+  out += platform::DisplayPath(output) + ": ";
   out += std::to_string(g.EntN) + (g.EntN == 1 ? " entity\n" : " entities\n");
   return 0;
 }

@@ -26,8 +26,10 @@ void AppendSvg(const TGaibuData& g, const SvgOptions& options, std::string& out)
 std::string RenderSvg(const TGaibuData& g, const SvgOptions& options);
 
 /// Writes the SVG document of g to the file at path (the picture that
-/// RenderSvg gives), in pieces of about a megabyte; true only when all of it
-/// was written. The tool and the benchmark write pictures with this.
+/// RenderSvg gives), in pieces of about a megabyte, under a temporary name
+/// moved over path only when complete: a failed write leaves an earlier file
+/// whole. True only when all of it was written. The tool and the benchmark
+/// write pictures with this.
 bool WriteSvgFile(const TGaibuData& g, const SvgOptions& options, const std::u16string& path);
 
 /// Appends the text as UTF-8 character data for XML: & < > " ' escaped, and
@@ -38,7 +40,8 @@ void AppendXmlEscaped(std::u16string_view text, std::string& out);
 /// "#rrggbb" of a display colour (red in the lowest byte, blue in the third).
 std::string HexColour(std::int32_t rgb);
 
-/// Writes the bytes as the file's whole content; true only when all were written.
+/// Writes the bytes as the file's whole content, by the same rule as
+/// WriteSvgFile; true only when all were written.
 bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
 
 /// Output path used when none is given: the input's extension replaced by
@@ -49,7 +52,7 @@ std::u16string DefaultOutputPath(const std::u16string& input);
 /// The command line of exchange_svg without the program name. Messages go to
 /// err, the help text to out. Returns the exit code: 0 done (also for a file
 /// without entities), 1 input missing or unreadable or output not written,
-/// 2 bad arguments.
+/// 2 bad arguments, OUTPUT among them when it is INPUT or the --points FILE.
 int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::string& err);
 
 }  // namespace exsvg

@@ -9,23 +9,13 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/platform.h"
 #include "gaibu/util/myfunc.h"
-#include "gaibu/version.h"
 
 namespace {
 
 std::string Text(std::u16string_view text) { return platform::ToUtf8(text); }
 std::string Number(double value) { return Text(FloatToText(value)); }
 
-}  // namespace
-
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
-  platform::UseExtendedPrecision();
-  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
-  if (args.size() == 1 && args[0] == u"--version") return std::puts("read_summary " GAIBU_VERSION) < 0;
+int Run(const std::vector<std::u16string>& args) {
   if (args.size() != 1 || args[0] == u"--help") {
     std::fprintf(args.size() == 1 ? stdout : stderr, "usage: read_summary FILE\n"
                  "Reads an exchange file and prints its settings, indicated points and entity counts.\n");
@@ -34,7 +24,10 @@ int main(int argc, char** argv) {
   const std::u16string& path = args[0];
   TGaibuData data;
   if (!data.OpenTempFile(path)) {
-    std::fprintf(stderr, "read_summary: cannot read %s\n", Text(path).c_str());
+    std::fprintf(stderr, "read_summary: %s %s\n",
+                 data.LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory ? "not enough memory to read"
+                                                                                  : "cannot read",
+                 platform::DisplayPath(path).c_str());
     return 1;
   }
   std::printf("encoding: %s\n", data.MojiCode ? "UTF-8" : "ANSI code page");
@@ -57,3 +50,7 @@ int main(int argc, char** argv) {
                   data.EntSldGN);
   return 0;
 }
+
+}  // namespace
+
+GAIBU_MAIN("read_summary", Run)

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
-#include "gaibu/version.h"
 #include "tools/exchange_dump.h"
 
 namespace {
@@ -19,13 +18,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
-  platform::UseExtendedPrecision();
-  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
-  if (args.size() == 1 && args[0] == u"--version") return std::puts("exchange_reemit " GAIBU_VERSION) < 0;
-  return Run(args);
-}
+GAIBU_MAIN("exchange_reemit", Run)

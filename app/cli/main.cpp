@@ -11,7 +11,6 @@
 #include "app/headless_view.h"
 #include "gaibu/platform/platform.h"
 #include "gaibu/util/myfunc.h"
-#include "gaibu/version.h"
 
 namespace {
 
@@ -32,8 +31,9 @@ const char kUsage[] =
     "  AXIS       1 or 0: draw the horizontal axis through the vertex or not\n"
     "  LENGTH     length of the axis: its absolute value, at least 0.001\n"
     "\n"
-    "--help shows this text, --version the version. Exit code 0 when done, 2 for\n"
-    "bad arguments.\n";
+    "--help shows this text, --version the version. Exit code 0 when done, 1 when\n"
+    "there is not enough memory to read JWC_TEMP.TXT (nothing is written then),\n"
+    "2 for bad arguments.\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "parabola_cli: %s\n\n", problem);
@@ -53,6 +53,13 @@ int Run(const std::vector<std::u16string>& args) {
   THeadlessView view;
   TForm1 form(view, folder + kDialogExecutable);
   form.FormShow();
+  if (form.GD && form.GD->LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory) {
+    // Nothing is written: the exchange file stays as the host left it.
+    std::fprintf(stderr, "parabola_cli: not enough memory to read %s\n",
+                 platform::DisplayPath(folder + u"JWC_TEMP.TXT").c_str());
+    form.Button2Click();
+    return 1;
+  }
   // The values go into the boxes as the user would type them.
   view.SetEdit1Text(args[1]);
   view.SetCheckBox1Checked(args[2] == u"1");
@@ -63,13 +70,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
-  platform::UseExtendedPrecision();
-  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
-  if (args.size() == 1 && args[0] == u"--version") return std::puts("parabola_cli " GAIBU_VERSION) < 0;
-  return Run(args);
-}
+GAIBU_MAIN("parabola_cli", Run)

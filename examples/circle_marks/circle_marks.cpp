@@ -93,16 +93,8 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-#ifdef _WIN32
-int wmain(int argc, wchar_t** argv) {
-#else
-int main(int argc, char** argv) {
-#endif
-  // Before anything is read or computed: the library's numbers come out the
-  // same on every platform only with the x87 unit at extended precision, which
-  // a Windows process need not start with.
-  platform::UseExtendedPrecision();
-  const std::vector<std::u16string> args = platform::ProgramArguments(argc, argv);
-  if (args.size() == 1 && args[0] == u"--version") return std::puts("circle_marks " GAIBU_VERSION) < 0;
-  return Run(args);
-}
+// main (wmain on Windows): sets the x87 unit to extended precision before
+// anything is read or computed, so that the library's numbers come out the
+// same on every platform; takes the arguments as UTF-16; answers --version;
+// and turns an exception into one line on standard error and exit code 1.
+GAIBU_MAIN("circle_marks", Run)

@@ -2,9 +2,12 @@
 # Saves that fail, end to end: the exchange file and the settings file cannot
 # be written, natively (the headless front end) and on Windows (the dialog,
 # or its console twin where no display can be had) under Wine. Whatever
-# fails, the tool ends with code 0, reports nothing, and leaves either no file
-# or an earlier file untouched: never a partly written one. Needs root, for
-# the small in-memory disk and to run the tool as an unprivileged user.
+# fails, the tool ends with code 0, reports nothing, and leaves no partly
+# written file: the reply is deleted where it may be (or stays as it was),
+# the earlier settings stay whole. The tools around the exchange file keep an
+# earlier output whole the same way, follow a link as output, never delete a
+# device and never write over an input. Needs root, for the small in-memory
+# disks and to run the tool as an unprivileged user.
 #
 #   tests/e2e/faults.sh [build/windows] [build/native]
 set -uo pipefail
@@ -15,11 +18,14 @@ exe="$windows_build/app/win32/parabola.exe"
 cli="$native_build/parabola_cli"
 console_exe="$windows_build/parabola_cli.exe"
 holder="$windows_build/tests/hold_file.exe"
+native_tools="$native_build/tools"
+windows_tools="$windows_build/tools"
 artifacts="$root/build/e2e-faults"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-for needed in "$exe" "$cli" "$console_exe" "$holder"; do
+for needed in "$exe" "$cli" "$console_exe" "$holder" "$native_tools/exchange_reemit" "$native_tools/exchange_svg" \
+    "$windows_tools/exchange_reemit.exe" "$windows_tools/exchange_svg.exe"; do
   if [ ! -f "$needed" ]; then
     echo "faults: missing $needed"
     echo "faults: 0 passed, 1 failed"
@@ -30,9 +36,11 @@ source "$root/tests/e2e/lib.sh"
 
 scratch=/tmp/e2e-faults
 mounted=""
+tool_disk=""
 unprivileged_home=""
 cleanup_faults() {
   [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
+  [ -n "$tool_disk" ] && umount "$tool_disk" 2>/dev/null
   if [ -n "$unprivileged_home" ]; then
     runuser -u nobody -- env HOME="$unprivileged_home" WINEPREFIX="$unprivileged_home/prefix" wineserver -k 2>/dev/null
     rm -rf "$unprivileged_home"
@@ -60,6 +68,15 @@ expect_state() {  # path, expected state, what
 }
 expect_exit0() {  # code, what
   if [ "$1" -eq 0 ]; then pass "$2 exits with code 0"; else fail "$2 exit code $1"; fi
+}
+expect_exit() {  # code, expected code, what
+  if [ "$1" -eq "$2" ]; then pass "$3 exits with code $2"; else fail "$3 exit code $1, not $2"; fi
+}
+# Every name in the folder, hidden ones too: a temporary file left behind shows.
+expect_names() {  # folder, expected names (sorted, space-separated), what
+  local got
+  got=$(ls -A "$1" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+  if [ "$got" = "$2" ]; then pass "$3"; else fail "$3 (found: $got)"; fi
 }
 # A settings file written whole holds five lines, each ended by CR LF.
 expect_whole_settings() {  # path, what
@@ -104,7 +121,7 @@ for build in native windows; do
   [ "$build" = native ] && expect_silent "native: paths that are folders"
   expect_state "$dir/JWC_TEMP.TXT" folder "$build: the exchange path stays a folder"
   expect_state "$dir/parabola.dat" folder "$build: the settings path stays a folder"
-  [ "$(ls "$dir" | wc -l)" -eq 3 ] && pass "$build: no other file is created" || fail "$build: files created: $(ls "$dir")"
+  [ "$(ls -A "$dir" | wc -l)" -eq 3 ] && pass "$build: no other file is created" || fail "$build: files created: $(ls -A "$dir")"
 done
 
 # 2. A small disk that fills up while the long reply is written: the partly
@@ -124,18 +141,20 @@ if mount -t tmpfs -o "size=${size_kb}k" tmpfs "$dir"; then
     [ "$build" = native ] && expect_silent "native: a disk that fills up"
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the partly written reply is deleted"
     expect_whole_settings "$dir/parabola.dat" "$build: the settings are then written whole"
+    expect_names "$dir" "parabola.dat parabola.exe" "$build: no temporary file is left on the full disk"
   done
   umount "$dir" && mounted=""
 else
   fail "no small disk could be mounted (the test needs root)"
 fi
 
-# 3. No byte can be written at all (a file size limit of 0): both saves fail,
-# and the earlier exchange and settings files are deleted, so that the next
-# start shows the defaults.
+# 3. No byte can be written at all (a file size limit of 0): both saves fail;
+# the earlier exchange file is deleted, so that the host does not read its own
+# request back, and the earlier settings stay whole for the next start.
 for build in native windows; do
   dir="$scratch/no-space-$build"
   lay_earlier "$dir"
+  settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
     (trap '' XFSZ; ulimit -f 0; native_ok "$dir")
   else
@@ -144,7 +163,8 @@ for build in native windows; do
   expect_exit0 $? "$build: no space at all"
   [ "$build" = native ] && expect_silent "native: no space at all"
   expect_state "$dir/JWC_TEMP.TXT" none "$build: the earlier exchange file is deleted"
-  expect_state "$dir/parabola.dat" none "$build: the earlier settings file is deleted"
+  expect_state "$dir/parabola.dat" "$settings_before" "$build: the earlier settings file stays whole"
+  expect_names "$dir" "parabola.dat parabola.exe" "$build: no temporary file is left without space"
 done
 
 # 4. An unprivileged user in a folder that is not theirs: nothing can be
@@ -173,9 +193,10 @@ for build in native windows; do
   expect_state "$dir/parabola.dat" "$settings_before" "$build: the settings file stays as it was"
 done
 
-# 5. Files the user may not write in the user's own folder: they cannot be
-# replaced; the native build deletes them, Windows refuses to delete a
-# read-only file, and so they stay whole there.
+# 5. Files the user may not write in the user's own folder: neither is
+# written. The settings file stays whole; the native build deletes the
+# exchange file, Windows refuses to delete a read-only file, and so it stays
+# whole there.
 for build in native windows; do
   dir="$scratch/read-only-$build"
   lay_earlier "$dir"
@@ -189,7 +210,7 @@ for build in native windows; do
     expect_exit0 $? "$build: read-only files"
     expect_silent "native: read-only files"
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the read-only exchange file is deleted"
-    expect_state "$dir/parabola.dat" none "$build: the read-only settings file is deleted"
+    expect_state "$dir/parabola.dat" "$settings_before" "$build: the read-only settings file stays whole"
   else
     as_nobody wine "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
     expect_exit0 $? "$build: read-only files"
@@ -218,11 +239,115 @@ if [ "$(cat "$artifacts"/hold-*.log | grep -c held)" -eq 2 ]; then
   expect_exit0 $? "windows: files held open by another program"
   expect_state "$dir/JWC_TEMP.TXT" "$exchange_before" "windows: the held exchange file stays as it was"
   expect_state "$dir/parabola.dat" "$settings_before" "windows: the held settings file stays as it was"
+  expect_names "$dir" "JWC_TEMP.TXT parabola.dat parabola.exe" "windows: no temporary file is left beside held files"
 else
   fail "the files could not be held open: $(cat "$artifacts"/hold-*.log)"
 fi
 kill "${holders[@]}" 2>/dev/null
 wait "${holders[@]}" 2>/dev/null
+
+echo "== the tools' outputs, natively and under Wine"
+
+# Runs a tool of the build; arguments that are paths (they start with /) go
+# to the Windows build as paths on drive Z:. Returns the tool's exit code.
+run_tool() {  # build, tool, arguments...
+  local build=$1 tool=$2 arg args=()
+  shift 2
+  if [ "$build" = native ]; then
+    "$native_tools/$tool" "$@" >"$artifacts/tool.out" 2>&1
+  else
+    for arg in "$@"; do
+      [[ $arg == /* ]] && arg="Z:${arg//\//\\}"
+      args+=("$arg")
+    done
+    "$WINE" "$windows_tools/$tool.exe" "${args[@]}" >"$artifacts/tool.out" 2>&1
+  fi
+}
+# An exchange file whose commands and picture are far larger than the small disk.
+tool_input="$scratch/tools-input.txt"
+awk 'BEGIN { printf "hp1 0 0\r\nhp2 10 0\r\n"; for (i = 0; i < 20000; i++) printf "%d 0 %d 5\r\n", i, i + 1 }' >"$tool_input"
+earlier_output=$'earlier output\r\n'
+earlier_state=$(printf '%s' "$earlier_output" | md5sum | cut -d' ' -f1)
+tools="exchange_reemit exchange_svg"
+# What each tool writes on success, to compare with.
+for build in native windows; do
+  for tool in $tools; do
+    run_tool "$build" "$tool" "$tool_input" "$scratch/expected-$build-$tool"
+    expect_exit0 $? "$build: $tool to a plain file"
+  done
+done
+
+# 7. A small disk that fills up while the output is written: the earlier
+# output stays whole, and no partial or temporary file is left.
+dir="$scratch/tool-disk"
+mkdir -p "$dir"
+if mount -t tmpfs -o size=64k tmpfs "$dir"; then
+  tool_disk="$dir"
+  for build in native windows; do
+    for tool in $tools; do
+      find "$dir" -mindepth 1 -delete
+      printf '%s' "$earlier_output" >"$dir/out.txt"
+      run_tool "$build" "$tool" "$tool_input" "$dir/out.txt"
+      expect_exit $? 1 "$build: $tool on a disk that fills up"
+      expect_state "$dir/out.txt" "$earlier_state" "$build: $tool keeps the earlier output whole"
+      expect_names "$dir" "out.txt" "$build: $tool leaves no partial or temporary file"
+    done
+  done
+  umount "$dir" && tool_disk=""
+else
+  fail "no small disk could be mounted for the tools (the test needs root)"
+fi
+
+# 8. A symbolic link as output: the file it leads to is replaced, the link stays.
+for build in native windows; do
+  for tool in $tools; do
+    dir="$scratch/link-$build-$tool"
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    printf '%s' "$earlier_output" >"$dir/target.txt"
+    ln -s target.txt "$dir/link.txt"
+    run_tool "$build" "$tool" "$tool_input" "$dir/link.txt"
+    expect_exit0 $? "$build: $tool to a symbolic link"
+    if [ -L "$dir/link.txt" ] && [ "$(readlink "$dir/link.txt")" = target.txt ]; then
+      pass "$build: $tool keeps the link"
+    else
+      fail "$build: $tool replaced the link itself"
+    fi
+    same_file "$dir/target.txt" "$scratch/expected-$build-$tool" "$build: $tool writes the link's target"
+    expect_names "$dir" "link.txt target.txt" "$build: $tool leaves nothing beside the link"
+  done
+done
+
+# 9. A device as output (/dev/full): written in place, which fails, and never
+# deleted.
+for build in native windows; do
+  for tool in $tools; do
+    run_tool "$build" "$tool" "$tool_input" /dev/full
+    expect_exit $? 1 "$build: $tool to /dev/full"
+    if [ -c /dev/full ]; then
+      pass "$build: $tool leaves /dev/full in place"
+    else
+      fail "$build: $tool deleted /dev/full"
+      mknod -m 666 /dev/full c 1 7
+    fi
+  done
+done
+
+# 10. exchange_svg never writes its picture over the --points FILE, however
+# OUTPUT spells it.
+for build in native windows; do
+  dir="$scratch/points-$build"
+  rm -rf "$dir"
+  mkdir -p "$dir/sub"
+  printf '%s' "$points" >"$dir/host.txt"
+  host_before=$(state "$dir/host.txt")
+  run_tool "$build" exchange_svg --points "$dir/host.txt" "$tool_input" "$dir/host.txt"
+  expect_exit $? 2 "$build: exchange_svg with the --points FILE as OUTPUT"
+  run_tool "$build" exchange_svg --points "$dir/host.txt" "$tool_input" "$dir/sub/../host.txt"
+  expect_exit $? 2 "$build: exchange_svg with the --points FILE as OUTPUT spelt otherwise"
+  expect_state "$dir/host.txt" "$host_before" "$build: the --points FILE stays as it was"
+  expect_names "$dir" "host.txt sub" "$build: no picture is written"
+done
 
 echo "faults: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

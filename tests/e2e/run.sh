@@ -111,7 +111,21 @@ else
   fail "the dialog did not appear in the Japanese folder"
 fi
 
-# 6. No exchange file: OK still writes a reply.
+# 6. A folder whose name is in code page 932 bytes, not UTF-8, as archives
+# from Japanese systems unpack it.
+dir=$'/tmp/e2e-parabola/\x90\x7d\x96\xca'
+lay_folder "$dir" "$host_file"
+expected=$(expected_reply "$dir" 7 1 100)
+if start_dialog "$dir"; then
+  keys Return
+  wait_dialog
+  same_file "$dir/JWC_TEMP.TXT" "$expected" "a folder named in code page 932 bytes works"
+  [ -f "$dir/parabola.dat" ] && pass "the settings file is written in the code page 932 folder" || fail "no settings file in the code page 932 folder"
+else
+  fail "the dialog did not appear in the code page 932 folder"
+fi
+
+# 7. No exchange file: OK still writes a reply.
 dir=/tmp/e2e-parabola/missing
 lay_folder "$dir" ""
 expected=$(expected_reply "$dir" 7 1 100)

@@ -55,8 +55,13 @@ class TGaibuData {
   void SetEntAttr(TExEntAttr& at) const;
 
   /// Reads the exchange file at the full path fn. True when the file was read
-  /// to its end; a missing or unreadable file leaves every field at its default.
+  /// to its end; a missing or unreadable file leaves every field at its
+  /// default, and so does a file too large for the memory there is.
   bool OpenTempFile(const std::u16string& fn);
+
+  /// Why the last OpenTempFile returned false.
+  enum class TReadFailure { kNone, kUnreadable, kOutOfMemory };
+  TReadFailure LastReadFailure() const { return lastReadFailure_; }
 
   /// Display colour (RGB value) of a host colour code; 0 for codes outside the table.
   std::int32_t GetColorDisp(std::int32_t col) const;
@@ -70,9 +75,16 @@ class TGaibuData {
   void StopGaibu();
   /// Writes the buffered lines (or "hq" when there are none), each followed by
   /// CR LF, over the file fn: UTF-8 with the mark when MojiCode, else the ANSI
-  /// code page. A failed save deletes the file. True only when the whole file
-  /// was written.
+  /// code page. The file is written in place, and a failed save deletes it, so
+  /// that the host never takes its own request for the reply (a device or a
+  /// pipe is never deleted). True only when the whole file was written.
   bool SaveTempFile(const std::u16string& fn);
+  /// Writes the same lines as SaveTempFile into a file of the tool's own
+  /// choosing: under a temporary name beside fn, moved over fn only when
+  /// complete, so that a failed save leaves an earlier file whole and no
+  /// partial file. A link at fn is followed and stays. True only when the
+  /// whole file was written and is in its place.
+  bool SaveCommandFile(const std::u16string& fn);
   /// Resets the write-side pen state and sets all ten must-resend flags.
   void S_Init();
   /// Appends s to the buffer as one line, unchanged.
@@ -263,6 +275,9 @@ class TGaibuData {
  protected:
   /// Parses one line of the exchange file and applies it to the object.
   void ReadTempLine(std::u16string_view line);
+  /// The same for a line whose characters may be changed in place; storage,
+  /// when given, holds exactly the line and may be taken for a long text.
+  void ReadTempLine(char16_t* line, std::size_t size, std::u16string* storage);
 
   /// Compact colour number to host colour code.
   std::int32_t ConvCol(std::int32_t col) const;
@@ -337,6 +352,9 @@ class TGaibuData {
   /// Whether position i of the order names an entity that exists.
   bool ValidEntry(std::int32_t i) const;
 
+  /// Applies the tokens of one line to the object.
+  void ReadTokens(const TTokenizer& t);
+
   // Reader steps, one per group of records.
   void ReadSettingRecord(const TTokenizer& t, std::int32_t row);
   bool ReadEntityRecord(const TTokenizer& t);
@@ -350,6 +368,10 @@ class TGaibuData {
   /// Closes the record of an entity: clears the attribute bits, the announced
   /// point number and both group flags.
   void EndEntity();
+
+  /// The storage of the line being read, when it may be taken (see ReadTempLine).
+  std::u16string* lineStorage_ = nullptr;
+  TReadFailure lastReadFailure_ = TReadFailure::kNone;
 
   /// Appends an entity of the kind to its list and to the entity order, with
   /// the attributes of the pen state; nullptr when a count is exhausted, so

@@ -3,6 +3,7 @@
 // paths and messages. Text inside the library is UTF-16.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ void AppendUtf16AsUtf8(std::u16string_view text, std::string& out);
 std::string ToUtf8(std::u16string_view text);
 /// UTF-16 text of a UTF-8 text.
 std::u16string FromUtf8(std::string_view text);
+/// UTF-8 text of a path for messages: a byte of a file name that is not
+/// UTF-8 (held as U+DC00 + byte) is shown as "\xNN".
+std::string DisplayPath(std::u16string_view path);
 
 /// The arguments of main after the program's name, as UTF-16. A tool's main
 /// is wmain(int, wchar_t**) on Windows (linked with -municode) and
@@ -43,4 +47,27 @@ std::vector<std::u16string> ProgramArguments(int argc, const wchar_t* const* arg
 std::vector<std::u16string> ProgramArguments(int argc, const char* const* argv);
 #endif
 
+/// The body of a command-line program's main: sets the x87 precision, hands
+/// the arguments to run and returns its exit code. "--version" alone prints
+/// "program VERSION" instead. An exception that run lets out ends the program
+/// with one line on standard error ("program: not enough memory" when memory
+/// ran out) and exit code 1, never with an abort.
+#ifdef _WIN32
+int RunMain(const char* program, int argc, const wchar_t* const* argv,
+            const std::function<int(const std::vector<std::u16string>&)>& run);
+#else
+int RunMain(const char* program, int argc, const char* const* argv,
+            const std::function<int(const std::vector<std::u16string>&)>& run);
+#endif
+
 }  // namespace platform
+
+/// Defines the program's main function (wmain on Windows, where the arguments
+/// arrive as UTF-16) as platform::RunMain(program, argc, argv, run).
+#ifdef _WIN32
+#define GAIBU_MAIN(program, run) \
+  int wmain(int argc, wchar_t** argv) { return platform::RunMain(program, argc, argv, run); }
+#else
+#define GAIBU_MAIN(program, run) \
+  int main(int argc, char** argv) { return platform::RunMain(program, argc, argv, run); }
+#endif

@@ -1,0 +1,98 @@
+// Saving a file by the rules of SaveMode, the same on every platform; the
+// platform's own file gives where a path leads, the files and the move.
+#include "native.h"
+#include "gaibu/platform/platform.h"
+
+namespace platform {
+
+namespace native {
+
+std::u16string TemporaryName(const std::u16string& path, std::uint32_t serial) {
+  const char16_t separator = PathSeparator();
+  std::size_t start = path.size();
+  while (start > 0 && path[start - 1] != separator && path[start - 1] != u'/') --start;
+  // Short enough that the name stays within the 255 units a file name may
+  // have, also in UTF-8; a surrogate pair is not cut in two.
+  std::size_t end = path.size();
+  if (end - start > 64) {
+    end = start + 64;
+    if (path[end - 1] >= 0xD800 && path[end - 1] <= 0xDBFF) --end;
+  }
+  static const char16_t kHex[] = u"0123456789abcdef";
+  std::u16string name = path.substr(0, start);
+  name += u'.';
+  name.append(path, start, end - start);
+  name += u'.';
+  for (int shift = 28; shift >= 0; shift -= 4) name += kHex[(serial >> shift) & 0xF];
+  name += u".tmp";
+  return name;
+}
+
+}  // namespace native
+
+namespace {
+
+// Hands write a sink into the file. A save that does not finish, also by an
+// exception out of write (which then goes on), is undone by undo.
+bool WriteTo(native::OutputFile& file, const std::function<bool(const ByteSink&)>& write,
+             const std::function<bool()>& finish, const std::function<void()>& undo) {
+  try {
+    const ByteSink sink = [&file](std::string_view bytes) { return file.Write(bytes.data(), bytes.size()); };
+    if (file.IsOpen() && write(sink) && finish()) return true;
+  } catch (...) {
+    undo();
+    throw;
+  }
+  undo();
+  return false;
+}
+
+}  // namespace
+
+bool SaveFile(const std::u16string& path, SaveMode mode, const std::function<bool(const ByteSink&)>& write) {
+  using native::FileKind;
+  using Placement = native::OutputFile::Placement;
+  if (path.empty()) return false;
+  const native::SaveTarget target = native::FindSaveTarget(path);
+  switch (target.kind) {
+    case FileKind::kFolder:
+    case FileKind::kUnknown:
+      return false;
+    case FileKind::kOther: {
+      // A device or a pipe has no content to keep and is no file to put back:
+      // it is written as it is and never deleted.
+      native::OutputFile file(target.path, Placement::kExisting);
+      return WriteTo(file, write, [&file] { return file.Close(); }, [&file] { file.Close(); });
+    }
+    case FileKind::kMissing:
+    case FileKind::kRegular:
+      break;
+  }
+
+  if (mode == SaveMode::kWholeOrAbsent) {
+    native::OutputFile file(target.path, Placement::kInPlace);
+    return WriteTo(file, write, [&file] { return file.Close(); }, [&file, &target] {
+      file.Close();
+      // What is there now is partial or stale. Only a regular file is
+      // deleted: the path may have become something else meanwhile.
+      if (native::FindSaveTarget(target.path).kind == FileKind::kRegular) RemoveFile(target.path);
+    });
+  }
+
+  if (target.kind == FileKind::kRegular && !target.writable) return false;
+  native::OutputFile file(target.path, Placement::kBeside);
+  if (!file.IsOpen()) return false;
+  return WriteTo(
+      file, write,
+      [&file, &target] { return file.Flush() && file.Close() && native::MoveOver(file.Path(), target.path); },
+      [&file] {
+        file.Close();
+        RemoveFile(file.Path());
+      });
+}
+
+bool SaveBytes(const std::u16string& path, std::string_view bytes, SaveMode mode) {
+  return SaveFile(path, mode, [bytes](const ByteSink& sink) { return sink(bytes); });
+}
+
+}  // namespace platform
