@@ -7,6 +7,7 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "geometry_tests.h"
 #include "gaibu/util/myfunc.h"
+#include "pen_rules.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ void BuildWithAttr(TExList<T>& list, const std::int32_t& count, const TExEntAttr
   build();
   if (count > before) list[count - 1].att = at;
 }
-
-bool IsBlank(std::u16string_view text) { return StripBlanks(text).empty(); }
 
 }  // namespace
 
@@ -40,34 +39,25 @@ void TGaibuData::A_Ltp(std::int32_t ltp, std::int32_t mode) {
 }
 
 void TGaibuData::A_Wid(std::int32_t wid) {
-  if (wid == -1) wid = CurWid;
-  if (wid < 0 || wid > 30000) wid = 0;
-  w_Wid = wid;
+  w_Wid = PenWidth(wid, CurWid);
 }
 
 void TGaibuData::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ConvCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  w_Mjs = mjs;
-  w_MjsW = mw;
-  w_MjsH = mh;
-  w_MjsD = md;
-  w_MjsC = col;
-  aCol = GetColorDisp(col);
+  const TTextTypeValues type =
+      TextTypeOrCurrent({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
+  w_Mjs = type.mjs;
+  w_MjsW = type.mw;
+  w_MjsH = type.mh;
+  w_MjsD = type.md;
+  w_MjsC = type.col;
+  aCol = GetColorDisp(type.col);
 }
 
-void TGaibuData::A_Mbs(std::int32_t mbs) { w_Mbs = mbs >= 0 && mbs <= 8 ? mbs : 0; }
+void TGaibuData::A_Mbs(std::int32_t mbs) { w_Mbs = CcCode(mbs); }
 
 void TGaibuData::A_Font(std::u16string_view fnt) {
-  w_Font = fnt.empty() || fnt == u"<>" ? CurFont : std::u16string(fnt);
+  w_Font = std::u16string(PenFont(fnt, CurFont));
 }
 
 void TGaibuData::A_PCol(std::int32_t col, std::int32_t mode) {
@@ -77,23 +67,18 @@ void TGaibuData::A_PCol(std::int32_t col, std::int32_t mode) {
 }
 
 void TGaibuData::A_SCol(std::int32_t col) {
-  if (col < 0 || col > 16777215) col = 0;
-  w_SlCol = col;
-  aSCol = col;
+  w_SlCol = SolidColour(col);
+  aSCol = w_SlCol;
 }
 
 void TGaibuData::A_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
-  auto component = [](std::int32_t c) { return c >= 0 && c <= 255 ? c : 0; };
-  const std::int32_t value = component(r) + component(g) * 256 + component(b) * 65536;
-  w_SlCol = value;
-  aSCol = value;
+  w_SlCol = SolidColourRGB(r, g, b);
+  aSCol = w_SlCol;
 }
 
 void TGaibuData::A_Attr(std::int32_t att) {
-  // Bit 16 overrides bit 8, as "z5" wins over "z4" in the command writer.
-  std::int32_t kept = att & (1 | 2 | 4 | 16);
-  if ((att & 16) == 0) kept |= att & 8;
-  w_Attr = kept;
+  // Kept as the command writer would write them.
+  w_Attr = AttributeBits(att);
 }
 
 // Entity builders.
@@ -118,15 +103,13 @@ void TGaibuData::A_Ten(double ax, double ay) {
 }
 
 void TGaibuData::A_Mark(double ax, double ay, double abai, double aang, std::int32_t acod) {
-  if (acod < -7 || acod > 11) acod = -3;
-  if (IsZero(abai)) abai = 1.0;
   if (TExEntMark* mark = StoreEntity(kKindMark, EntMark, EntMarkN)) {
     mark->att.Col = w_PtCol;
     mark->px = ax;
     mark->py = ay;
-    mark->bai = abai;
+    mark->bai = MarkScale(abai);
     mark->ang = aang;
-    mark->cod = acod;
+    mark->cod = MarkCode(acod);
   }
 }
 
@@ -155,10 +138,9 @@ void TGaibuData::A_Arc(double ax, double ay, double ar, double asa, double aea, 
 
 void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
                         std::u16string_view am) {
-  if ((IsZero(ax2) && IsZero(ay2)) || IsBlank(am)) return;
-  if (ano < 0 || ano > 9) ano = 0;
+  if (NoDirection(ax2, ay2) || IsBlankText(am)) return;
   if (TExEntText* text = StoreEntity(kKindText, EntText, EntTextN)) {
-    text->no = ano;
+    text->no = TextKindOrDefault(ano);
     ApplyTextType(*text);
     text->x1 = ax1;
     text->y1 = ay1;
@@ -171,8 +153,8 @@ void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, do
 
 void TGaibuData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                        double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
-  std::u16string text = IsBlank(m) ? DimensionLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  std::u16string text = DimensionText(m, lx1, ly1, lx2, ly2);
   if (TExEntDim* dim = StoreEntity(kKindDim, EntDim, EntDimN)) {
     SetEntAttr(dim->lin.att);
     dim->lin.CrvNo = 0;
@@ -181,7 +163,7 @@ void TGaibuData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx
     dim->lin.x2 = lx2;
     dim->lin.y2 = ly2;
     SetEntAttr(dim->txt.att);
-    dim->txt.no = 2;  // the dimension text is always a "cs" text
+    dim->txt.no = kDimensionTextKind;
     ApplyTextType(dim->txt);
     dim->txt.x1 = tx1;
     dim->txt.y1 = ty1;
@@ -204,7 +186,7 @@ void TGaibuData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TGaibuData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Coincide(ax1, ay1, ax2, ay2) || Coincide(ax2, ay2, ax3, ay3) || Coincide(ax3, ay3, ax1, ay1)) return;
+  if (Solid3Collapses(ax1, ay1, ax2, ay2, ax3, ay3)) return;
   if (TExEntSld3* solid = StoreEntity(kKindSolid3, EntSld3, EntSld3N)) {
     solid->Color = w_SlCol;
     solid->x1 = ax1;
@@ -218,20 +200,11 @@ void TGaibuData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double
 
 void TGaibuData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
                           double ay4) {
-  // The order of the tests decides which corner a degenerate quadrilateral
-  // loses, and that two opposite corners meeting leave nothing to fill.
-  if (Coincide(ax1, ay1, ax2, ay2)) {
-    A_Solid3(ax1, ay1, ax3, ay3, ax4, ay4);
-  } else if (Coincide(ax3, ay3, ax1, ay1)) {
+  const TSolidCorners c = ReduceSolid4(ax1, ay1, ax2, ay2, ax3, ay3, ax4, ay4);
+  if (c.count == 3) {
+    A_Solid3(c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2]);
+  } else if (c.count != 4) {
     return;
-  } else if (Coincide(ax4, ay4, ax1, ay1)) {
-    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
-  } else if (Coincide(ax3, ay3, ax2, ay2)) {
-    A_Solid3(ax1, ay1, ax2, ay2, ax4, ay4);
-  } else if (Coincide(ax4, ay4, ax2, ay2)) {
-    return;
-  } else if (Coincide(ax4, ay4, ax3, ay3)) {
-    A_Solid3(ax1, ay1, ax2, ay2, ax3, ay3);
   } else if (TExEntSld4* solid = StoreEntity(kKindSolid4, EntSld4, EntSld4N)) {
     solid->Color = w_SlCol;
     solid->x1 = ax1;
@@ -245,29 +218,9 @@ void TGaibuData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double
   }
 }
 
-namespace {
-
-template <typename T>
-void FillCircularSolid(T& solid, std::int32_t colour, double ax, double ay, double ar, double ah, double aka,
-                       double asa, double ada) {
-  solid.Color = colour;
-  solid.cx = ax;
-  solid.cy = ay;
-  solid.cr = ar;
-  solid.he = ah;
-  solid.ka = aka;
-  solid.sa = asa;
-  solid.da = ada;
-}
-
-// A ring needs a positive inner radius below the outer one.
-
-}  // namespace
-
 void TGaibuData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           std::int32_t acod) {
-  if (NotPositive(ar) || IsZero(ah)) return;
-  if (acod != 100 && acod != 5 && acod != 0 && acod != -1) return;
+  if (!IsEllipse(ar, ah) || !IsSolidCCode(acod)) return;
   if (TExEntSldC* solid = StoreEntity(kKindSolidC, EntSldC, EntSldCN)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->fl = acod;
@@ -276,8 +229,7 @@ void TGaibuData::A_SolidC(double ax, double ay, double ar, double ah, double aka
 
 void TGaibuData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           std::int32_t acod) {
-  if (NotPositive(ar) || IsZero(ah)) return;
-  if (acod != 100 && acod != 0) return;
+  if (!IsEllipse(ar, ah) || !IsSolidECode(acod)) return;
   if (TExEntSldC* solid = StoreEntity(kKindSolidE, EntSldE, EntSldEN)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->fl = acod;
@@ -341,7 +293,7 @@ void TGaibuData::A_Dim(TExEntAttr at, double lx1, double ly1, double lx2, double
   dim.lin.att = at;
   dim.txt.att = at;
   // A numbered text type keeps its own colour on the dimension text.
-  if (dim.txt.cn >= 1 && dim.txt.cn <= 10) dim.txt.att.Col = Mojisyu[static_cast<std::size_t>(dim.txt.cn)].C;
+  if (IsNumberedTextType(dim.txt.cn)) dim.txt.att.Col = Mojisyu[static_cast<std::size_t>(dim.txt.cn)].C;
 }
 
 void TGaibuData::A_Solid2(TExEntAttr at, double ax1, double ay1, double ax2, double ay2) {

@@ -7,23 +7,7 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "geometry_tests.h"
 #include "gaibu/util/myfunc.h"
-
-std::u16string DimensionLengthText(double lx1, double ly1, double lx2, double ly2) {
-  const long double length = PointDistance(lx1, ly1, lx2, ly2);
-  const long double steps = std::trunc(length / 1e-10L + 0.5L);
-  return FloatToText(static_cast<double>(steps * 1e-10L));
-}
-
-namespace {
-
-// The key of a text line from its text kind; every kind outside 1 to 9 is "ch".
-std::u16string_view TextKey(std::int32_t no) {
-  static const std::u16string_view keys[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                             u"cp", u"ct", u"ck", u"cz", u"c2"};
-  return no >= 1 && no <= 9 ? keys[no] : keys[0];
-}
-
-}  // namespace
+#include "pen_rules.h"
 
 void TGaibuData::S_Line(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
@@ -64,10 +48,8 @@ void TGaibuData::S_Ten(double x, double y) {
 }
 
 void TGaibuData::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
-  if (cod < -7 || cod > 11) cod = -3;
-  if (IsZero(bai)) bai = 1;
   TCommandLine line(u"pt");
-  SendLine(line.Num(x).Num(y).Num(bai).Num(ang).Int(cod));
+  SendLine(line.Num(x).Num(y).Num(MarkScale(bai)).Num(ang).Int(MarkCode(cod)));
 }
 
 void TGaibuData::S_Circle(double x, double y, double r) {
@@ -77,24 +59,24 @@ void TGaibuData::S_Circle(double x, double y, double r) {
 }
 
 void TGaibuData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (NotPositive(r) || IsZero(h)) return;
+  if (!IsEllipse(r, h)) return;
   TCommandLine line(u"ci");
   SendLine(line.Num(x).Num(y).Num(r).Num(sa).Num(ea).Num(h).Num(ka));
 }
 
 void TGaibuData::S_Text(std::int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-  if ((IsZero(x2) && IsZero(y2)) || StripBlanks(m).empty()) return;
-  TCommandLine line(TextKey(no));
+  if (NoDirection(x2, y2) || IsBlankText(m)) return;
+  TCommandLine line(TextKeyword(no));
   SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Text(m));
 }
 
 void TGaibuData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                        double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || (IsZero(tx2) && IsZero(ty2))) return;
-  const std::u16string text = StripBlanks(m).empty() ? DimensionLengthText(lx1, ly1, lx2, ly2) : std::u16string(m);
+  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  const std::u16string text = DimensionText(m, lx1, ly1, lx2, ly2);
   TCommandLine dimensionLine(u"");
   dimensionLine.Num(lx1).Num(ly1).Num(lx2).Num(ly2);
-  TCommandLine textLine(u"cs");
+  TCommandLine textLine(TextKeyword(kDimensionTextKind));
   textLine.Num(tx1).Num(ty1).Num(tx2).Num(ty2).Text(text);
   // The three lines go together or not at all.
   if (!dimensionLine.Finite() || !textLine.Finite()) return;
@@ -110,34 +92,31 @@ void TGaibuData::S_Solid2(double x1, double y1, double x2, double y2) {
 }
 
 void TGaibuData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1)) return;
+  if (Solid3Collapses(x1, y1, x2, y2, x3, y3)) return;
   TCommandLine line(u"sl");
   SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3));
 }
 
 void TGaibuData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                           double y4) {
-  // Neighbouring corners that coincide leave a triangle; opposite ones leave nothing.
-  if (Coincide(x1, y1, x2, y2)) return S_Solid3(x1, y1, x3, y3, x4, y4);
-  if (Coincide(x1, y1, x3, y3)) return;
-  if (Coincide(x1, y1, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
-  if (Coincide(x2, y2, x3, y3)) return S_Solid3(x1, y1, x2, y2, x4, y4);
-  if (Coincide(x2, y2, x4, y4)) return;
-  if (Coincide(x3, y3, x4, y4)) return S_Solid3(x1, y1, x2, y2, x3, y3);
+  const TSolidCorners c = ReduceSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
+  if (c.count == 3) return S_Solid3(c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2]);
+  if (c.count != 4) return;
   TCommandLine line(u"sl");
-  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3).Num(x4).Num(y4));
+  for (std::int32_t k = 0; k < 4; ++k) line.Num(c.x[k]).Num(c.y[k]);
+  SendLine(line);
 }
 
 void TGaibuData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                           std::int32_t cod) {
-  if (NotPositive(r) || IsZero(h) || !(cod == 0 || cod == 5 || cod == 100 || cod == -1)) return;
+  if (!IsEllipse(r, h) || !IsSolidCCode(cod)) return;
   TCommandLine line(u"sc");
   SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
 }
 
 void TGaibuData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                           std::int32_t cod) {
-  if (NotPositive(r) || IsZero(h) || !(cod == 0 || cod == 100)) return;
+  if (!IsEllipse(r, h) || !IsSolidECode(cod)) return;
   TCommandLine line(u"se");
   SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
 }

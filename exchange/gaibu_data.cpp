@@ -1,12 +1,33 @@
+// The data model: defaults, the pen-state reset, storage and the entity order.
 #include "gaibu/exchange/gaibu_data.h"
 
 #include "gaibu/util/myfunc.h"
+#include "pen_rules.h"
 
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 
 TGaibuData::TGaibuData() { DataInit(); }
 
 TGaibuData::~TGaibuData() { DataFree(); }
+
+void TGaibuData::S_Init() {
+  w_FlgLGrp = w_FlgLay = w_FlgCol = w_FlgLtp = w_FlgWid = true;
+  w_FlgMjs = w_FlgMbs = w_FlgFont = w_FlgPCol = w_FlgSCol = true;
+  w_LGrp = 0;
+  w_Lay = 0;
+  w_Col = 1;
+  w_Ltp = 1;
+  w_Wid = 0;
+  w_Mjs = 1;
+  w_MjsW = 2.0;
+  w_MjsH = 2.0;
+  w_MjsD = 0.0;
+  w_MjsC = 1;
+  w_Mbs = 0;
+  w_Font = kDefaultFont;
+  w_PtCol = 1;
+  w_SlCol = 0;
+}
 
 void TGaibuData::DataInit() {
   S_Init();
@@ -138,7 +159,7 @@ void TGaibuData::ApplyTextType(TExEntText& text) const {
   text.cc = w_Mbs;
   text.cn = w_Mjs;
   const TExMojisyu freeType{w_MjsW, w_MjsH, w_MjsD, w_MjsC};
-  const TExMojisyu& type = w_Mjs >= 1 && w_Mjs <= 10 ? Mojisyu[static_cast<std::size_t>(w_Mjs)] : freeType;
+  const TExMojisyu& type = IsNumberedTextType(w_Mjs) ? Mojisyu[static_cast<std::size_t>(w_Mjs)] : freeType;
   text.mw = type.W;
   text.mh = type.H;
   text.md = type.D;

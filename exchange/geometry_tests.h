@@ -20,6 +20,12 @@ inline bool IsZero(double value) { return std::fabs(static_cast<long double>(val
 /// A length counts as not positive up to the tolerance, bound included.
 inline bool NotPositive(double length) { return static_cast<long double>(length) <= kDegenerateTolerance; }
 
+/// A direction vector whose both components count as zero gives no direction.
+inline bool NoDirection(double x, double y) { return IsZero(x) && IsZero(y); }
+
+/// An ellipse or its arc needs a positive radius and a flattening that is not zero.
+inline bool IsEllipse(double r, double h) { return !NotPositive(r) && !IsZero(h); }
+
 /// A ring needs a positive radius, a positive hole smaller than the radius
 /// by more than the tolerance, and a flattening that is not zero.
 inline bool IsRing(double r, double h, double ri) {

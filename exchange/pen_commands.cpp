@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/util/myfunc.h"
+#include "pen_rules.h"
 
 namespace {
 
@@ -18,14 +19,6 @@ std::u16string Hex(std::int32_t value) {
   }
   return text;
 }
-
-std::int32_t InRangeOrZero(std::int32_t value, std::int32_t low, std::int32_t high) {
-  return value < low || value > high ? 0 : value;
-}
-
-constexpr std::int32_t kMaxWidth = 30000;
-constexpr std::int32_t kMaxSolidColour = 16777215;
-constexpr std::int32_t kSolidColourCode = 10;
 
 }  // namespace
 
@@ -65,8 +58,7 @@ void TGaibuData::S_Ltp(std::int32_t ltp, std::int32_t mode) {
 void TGaibuData::S_Wid(std::int32_t wid) {
   // A host that sent no width does not expect one back.
   if (!WidF) return;
-  if (wid == -1) wid = CurWid;
-  wid = InRangeOrZero(wid, 0, kMaxWidth);
+  wid = PenWidth(wid, CurWid);
   if (!w_FlgWid && wid == w_Wid) return;
   SendMem(u"lw" + IntToText(wid));
   w_Wid = wid;
@@ -75,35 +67,28 @@ void TGaibuData::S_Wid(std::int32_t wid) {
 
 void TGaibuData::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ConvCol(col);
-  if (mjs < 0 || mjs > 10) {
-    mjs = CurMjs;
-    if (CurMjs == 0) {
-      mw = CurMjsW;
-      mh = CurMjsH;
-      md = CurMjsD;
-      col = CurMjsC;
-    }
-  }
-  const bool sizesDiffer = mw != w_MjsW || mh != w_MjsH || md != w_MjsD || col != w_MjsC;
-  if (!w_FlgMjs && mjs == w_Mjs && !(mjs == 0 && sizesDiffer)) return;
-  if (mjs != 0) {
-    SendMem(u"cn" + IntToText(mjs));
+  const TTextTypeValues type =
+      TextTypeOrCurrent({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
+  const bool sizesDiffer = type.mw != w_MjsW || type.mh != w_MjsH || type.md != w_MjsD || type.col != w_MjsC;
+  if (!w_FlgMjs && type.mjs == w_Mjs && !(type.mjs == kFreeTextType && sizesDiffer)) return;
+  if (type.mjs != kFreeTextType) {
+    SendMem(u"cn" + IntToText(type.mjs));
   } else {
-    TCommandLine line(u"cn0");
-    line.Num(mw).Num(mh).Num(md).Num(static_cast<double>(col));
+    TCommandLine line(u"cn" + IntToText(kFreeTextType));
+    line.Num(type.mw).Num(type.mh).Num(type.md).Num(static_cast<double>(type.col));
     if (!line.Finite()) return;
     SendMem(line.Str());
-    w_MjsW = mw;
-    w_MjsH = mh;
-    w_MjsD = md;
-    w_MjsC = col;
+    w_MjsW = type.mw;
+    w_MjsH = type.mh;
+    w_MjsD = type.md;
+    w_MjsC = type.col;
   }
-  w_Mjs = mjs;
+  w_Mjs = type.mjs;
   w_FlgMjs = false;
 }
 
 void TGaibuData::S_Mbs(std::int32_t mbs) {
-  mbs = InRangeOrZero(mbs, 0, 8);
+  mbs = CcCode(mbs);
   if (!w_FlgMbs && mbs == w_Mbs) return;
   SendMem(u"cc" + IntToText(mbs));
   w_Mbs = mbs;
@@ -111,7 +96,7 @@ void TGaibuData::S_Mbs(std::int32_t mbs) {
 }
 
 void TGaibuData::S_Font(std::u16string_view fnt) {
-  const std::u16string font(fnt.empty() || fnt == u"<>" ? std::u16string_view(CurFont) : fnt);
+  const std::u16string font(PenFont(fnt, CurFont));
   if (!w_FlgFont && font == w_Font) return;
   SendMem(u"cn\"$" + OneLine(font));
   w_Font = font;
@@ -127,9 +112,9 @@ void TGaibuData::S_PCol(std::int32_t col, std::int32_t mode) {
 }
 
 void TGaibuData::S_SCol(std::int32_t col) {
-  col = InRangeOrZero(col, 0, kMaxSolidColour);
+  col = SolidColour(col);
   if (!w_FlgCol && w_Col == kSolidColourCode && !w_FlgSCol && col == w_SlCol) return;
-  SendMem(u"lc10 " + IntToText(col));
+  SendMem(u"lc" + IntToText(kSolidColourCode) + u" " + IntToText(col));
   w_SlCol = col;
   w_Col = kSolidColourCode;
   w_FlgCol = false;
@@ -137,10 +122,7 @@ void TGaibuData::S_SCol(std::int32_t col) {
 }
 
 void TGaibuData::S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
-  r = InRangeOrZero(r, 0, 255);
-  g = InRangeOrZero(g, 0, 255);
-  b = InRangeOrZero(b, 0, 255);
-  S_SCol(r + 256 * g + 65536 * b);
+  S_SCol(SolidColourRGB(r, g, b));
 }
 
 void TGaibuData::S_Attr(std::int32_t att) {
@@ -148,12 +130,11 @@ void TGaibuData::S_Attr(std::int32_t att) {
 }
 
 void TGaibuData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  if (at1) SendMem(u"z1");
-  if (at2) SendMem(u"z2");
-  if (at3) SendMem(u"z3");
-  // "z5" wins over "z4": the two are never written together.
-  if (at4 && !at5) SendMem(u"z4");
-  if (at5) SendMem(u"z5");
+  const std::int32_t bits = AttributeBits((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) |
+                                         (at5 ? 16 : 0));
+  for (std::int32_t k = 0; k < kAttributeCount; ++k) {
+    if ((bits & (1 << k)) != 0) SendMem(AttributeKeyword(k));
+  }
 }
 
 void TGaibuData::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4,

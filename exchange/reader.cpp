@@ -7,6 +7,7 @@
 #include "tokenizer.h"
 #include "gaibu/platform/platform.h"
 #include "gaibu/util/myfunc.h"
+#include "pen_rules.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ std::int32_t MatchSettingRow(Text t0, std::int32_t n) {
   if (BeginsWith(t0, u"cn$")) return kRowFont;
   if (BeginsWith(t0, u"cn")) return kRowTextType;
   if (BeginsWith(t0, u"cc")) return kRowCcCode;
-  if (t0.size() == 2 && t0[0] == u'z' && t0[1] >= u'1' && t0[1] <= u'5') return kRowAttribute;
+  if (AttributeBit(t0) != 0) return kRowAttribute;
   if (BeginsWith(t0, u"pn")) return kRowPointColour;
   if (t0 == u"pl") return kRowPolylineBegins;
   if (t0 == u"msg") return kRowDimensionBegins;
@@ -256,7 +257,7 @@ void TGaibuData::ReadSettingRecord(const TTokenizer& t, std::int32_t row) {
         w_FlgCol = false;
       }
       w_Col = v;
-      if (v == 10 && n >= 2) w_SlCol = I(1);
+      if (v == kSolidColourCode && n >= 2) w_SlCol = I(1);
       w_CrvFl = false;
       break;
     }
@@ -312,13 +313,12 @@ void TGaibuData::ReadSettingRecord(const TTokenizer& t, std::int32_t row) {
       break;
     }
     case kRowCcCode: {
-      const std::int32_t v = TextToInt(TextMid(t0, 2, 1));
-      w_Mbs = v < 0 || v > 8 ? 0 : v;
+      w_Mbs = CcCode(TextToInt(TextMid(t0, 2, 1)));
       w_CrvFl = false;
       break;
     }
     case kRowAttribute:
-      w_Attr |= 1 << (t0[1] - u'1');
+      w_Attr |= AttributeBit(t0);
       break;
     case kRowPointColour:
       w_PtCol = TextToInt(TextFrom(t0, 2));

@@ -6,6 +6,7 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "tokenizer.h"
 #include "gaibu/util/myfunc.h"
+#include "pen_rules.h"
 
 namespace {
 
@@ -23,16 +24,6 @@ struct Corner {
 bool SameCorner(const Corner& a, const Corner& b) {
   return std::fabs(static_cast<long double>(a.x) - b.x) <= kCornerTolerance &&
          std::fabs(static_cast<long double>(a.y) - b.y) <= kCornerTolerance;
-}
-
-// The text kind of a text keyword, -1 for any other token.
-std::int32_t TextKind(Text t0) {
-  static const Text keywords[] = {u"ch", u"cv", u"cs", u"cr", u"co",
-                                  u"cp", u"ct", u"ck", u"cz", u"c2"};
-  for (std::int32_t kind = 0; kind < 10; ++kind) {
-    if (t0 == keywords[kind]) return kind;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -66,8 +57,8 @@ bool TGaibuData::ReadEntityRecord(const TTokenizer& t) {
       arc->he = F(6);
       arc->ka = F(7);
     }
-  } else if (const std::int32_t textKind = TextKind(t0); textKind >= 0 && n >= 6) {
-    if (textKind == 2 && w_DimFl) {
+  } else if (const std::int32_t textKind = TextKindOf(t0); textKind >= 0 && n >= 6) {
+    if (textKind == kDimensionTextKind && w_DimFl) {
       ReadDimension(t);
     } else {
       ReadText(t, textKind);
@@ -101,28 +92,14 @@ bool TGaibuData::ReadEntityRecord(const TTokenizer& t) {
     TExEntSldC* solid = t0 == u"sc" ? StoreEntity(kKindSolidC, EntSldC, EntSldCN)
                                     : StoreEntity(kKindSolidE, EntSldE, EntSldEN);
     if (solid) {
-      solid->Color = w_SlCol;
-      solid->cx = F(1);
-      solid->cy = F(2);
-      solid->cr = F(3);
-      solid->he = F(4);
-      solid->ka = F(5);
-      solid->sa = F(6);
-      solid->da = F(7);
+      FillCircularSolid(*solid, w_SlCol, F(1), F(2), F(3), F(4), F(5), F(6), F(7));
       solid->fl = TextToInt(t[8]);
     }
   } else if ((t0 == u"so" || t0 == u"sg") && n >= 9) {
     TExEntSldD* solid = t0 == u"so" ? StoreEntity(kKindSolidO, EntSldO, EntSldON)
                                     : StoreEntity(kKindSolidG, EntSldG, EntSldGN);
     if (solid) {
-      solid->Color = w_SlCol;
-      solid->cx = F(1);
-      solid->cy = F(2);
-      solid->cr = F(3);
-      solid->he = F(4);
-      solid->ka = F(5);
-      solid->sa = F(6);
-      solid->da = F(7);
+      FillCircularSolid(*solid, w_SlCol, F(1), F(2), F(3), F(4), F(5), F(6), F(7));
       solid->ri = F(8);
     }
   } else {
@@ -157,7 +134,7 @@ void TGaibuData::ReadDimension(const TTokenizer& t) {
     dim->lin.x2 = EntSunLine.x2;
     dim->lin.y2 = EntSunLine.y2;
     SetEntAttr(dim->txt.att);
-    FillText(dim->txt, t, 2);
+    FillText(dim->txt, t, kDimensionTextKind);
   }
   EndEntity();
 }

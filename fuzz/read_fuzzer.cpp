@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   g.OpenTempFile(platform::FromUtf8(ScratchPath()));
   // Every entry of the order names a record of its list.
   for (std::int32_t i = 0; i < g.EntN; ++i) {
-    if (g.EntNo[i].yn < 1 || g.EntNo[i].yn > 15 || g.EntNo[i].no < 0) __builtin_trap();
+    if (!g.VisitEntity(i, [](std::int32_t, const auto&) {})) __builtin_trap();
   }
   return 0;
 }

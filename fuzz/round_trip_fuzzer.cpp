@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "gaibu/exchange/gaibu_data.h"
@@ -47,11 +48,12 @@ void ClearSolid(Solid& solid, bool width) {
 void RenumberPolylines(TGaibuData& g) {
   std::map<std::int32_t, std::int32_t> numbers;
   for (std::int32_t i = 0; i < g.EntN; ++i) {
-    if (g.EntNo[i].yn != kKindLine) continue;
-    std::int32_t& crvNo = g.EntLine[g.EntNo[i].no].CrvNo;
-    if (crvNo <= 0) continue;
-    const auto found = numbers.emplace(crvNo, static_cast<std::int32_t>(numbers.size()) + 1).first;
-    crvNo = found->second;
+    g.VisitEntity(i, [&numbers](std::int32_t, auto& e) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(e)>, TExEntLine>) {
+        if (e.CrvNo <= 0) return;
+        e.CrvNo = numbers.emplace(e.CrvNo, static_cast<std::int32_t>(numbers.size()) + 1).first->second;
+      }
+    });
   }
 }
 
@@ -79,7 +81,7 @@ void ClearUncarried(TGaibuData& g) {
 // the entities.
 std::string EntitiesJson(TGaibuData& g) {
   ClearUncarried(g);
-  const std::string json = exchange_tools::ExchangeJson(g);
+  const std::string json = tools::ExchangeJson(g);
   return json.substr(json.find("\"EntN\""));
 }
 

@@ -8,16 +8,16 @@
 #   fuzz: N passed, N failed
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+report_name=fuzz
+source "$root/tests/report.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers)
 
-bash "$root/fuzz/build.sh" || { echo "fuzz: 0 passed, 1 failed"; exit 1; }
+bash "$root/fuzz/build.sh" || give_up "the targets do not build"
 out="$root/build/fuzz"
 mkdir -p "$out/crashes"
-passed=0
-failed=0
 for target in "${targets[@]}"; do
   case $target in
     helpers) seeds="$root/fuzz/corpus/helpers" ;;
@@ -42,5 +42,4 @@ for target in "${targets[@]}"; do
     echo "  log: $log"
   fi
 done
-echo "fuzz: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -12,41 +12,59 @@ bash scripts/setup.sh
 [ -n "${GAIBU_SET_UP:-}" ] || GAIBU_SET_UP=1 exec bash "$root/scripts/$(basename "$0")" "$@"
 bash scripts/build.sh native windows >/dev/null
 source scripts/wine-env.sh
+source scripts/virtual-display.sh
 
 demo="$root/demo"
 rm -rf "$demo"
 mkdir -p "$demo"
 cp build/windows/app/win32/parabola.exe "$demo/"
 cp samples/JWC_TEMP.TXT "$demo/JWC_TEMP.TXT"
-wine_ready
 
+# A display of our own when there is none to use. It comes first, so that it
+# does not hold the Wine prefix's lock.
 own_display=""
-if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  display_number=$(( 90 + RANDOM % 100 ))
-  Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  own_display=$!
-  # Wine's helper processes go first, so that none complains of the display going away.
-  trap 'wineserver -k >/dev/null 2>&1; wineserver -w >/dev/null 2>&1; kill $own_display >/dev/null 2>&1 || true' EXIT
-  export DISPLAY=":$display_number"
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+if [ -z "${DISPLAY:-}" ] || ! timeout 10 xdpyinfo >/dev/null 2>&1; then
+  start_virtual_display || { echo "run: no virtual display could be started" >&2; exit 1; }
+  own_display=1
 fi
+# Wine's helper processes go first, so that none complains of the display going away.
+trap 'wine_stop || true; stop_virtual_display || true' EXIT
+wine_ready || { echo "run: the Wine prefix $WINEPREFIX cannot be used" >&2; exit 1; }
 
 echo "== starting the tool in $demo"
 (cd "$demo" && exec "$WINE" parabola.exe) &
 tool=$!
 if [ -n "$own_display" ]; then
-  for _ in $(seq 300); do
-    window=$(xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && break
+  patience=60
+  deadline=$((SECONDS + patience))
+  window=""
+  while [ -z "$window" ]; do
+    if ! kill -0 "$tool" 2>/dev/null; then
+      echo "run: the tool ended before its window appeared" >&2
+      exit 1
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "run: the tool showed no window within $patience s; ended it" >&2
+      end_process "$tool" "the tool"
+      exit 1
+    fi
     sleep 0.1
+    window=$(xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1 || true)
   done
   sleep 0.5
   echo "(no display: pressing OK on a virtual one)"
   # Without a window manager the new window gets the keyboard only when asked.
-  xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
   xdotool key Return
 else
-  echo "(the dialog is on your display: press OK or Cancel)"
+  # Time for a person to look at the dialog and press a button.
+  patience=${GAIBU_RUN_PATIENCE:-600}
+  echo "(the dialog is on your display: press OK or Cancel within $patience s)"
+fi
+if ! wait_for_end "$tool" "$patience"; then
+  echo "run: the tool was still running $patience s later; ended it" >&2
+  end_process "$tool" "the tool"
+  exit 1
 fi
 wait "$tool" || true
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests natively, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and cross-compiled under Wine; then checks that
-# the native and the Windows build computed byte-identical digests; runs the
-# end-to-end tests of the dialog; builds the Windows package and runs it as a
-# user would, builds it again from two clones and compares the bytes; installs
-# the library and builds the example tool against it; fuzzes each target for
-# a minute.
+# UndefinedBehaviorSanitizer, and cross-compiled under Wine, where they also
+# check that the Windows build computes byte for byte what the native one
+# wrote; runs the end-to-end tests of the dialog; builds the Windows package
+# and runs it as a user would, builds it again from two clones and compares
+# the bytes; installs the library and builds the example tool against it;
+# fuzzes each target for a minute; last, the native build checks the Windows
+# build's digests in turn.
 # Installs and builds what is missing first.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,11 +59,18 @@ count_ctest "$logs/asan.log"
 
 echo "== Windows unit tests under Wine"
 source scripts/wine-env.sh
-wine_ready
-GAIBU_DIGEST_DIR="Z:$digests/windows" "$WINE" build/windows/tests/unit_tests.exe 2>&1 \
-  | tr -d '\r' > "$logs/windows.log"
-grep -E '^\[  (PASSED|FAILED)  \]|Failure' "$logs/windows.log" | tail -n 20
-count_gtest "$logs/windows.log"
+# The prefix stays this run's until it ends; the scripts below use it under
+# the same lock.
+if wine_ready; then
+  GAIBU_DIGEST_DIR="Z:$digests/windows" GAIBU_OTHER_DIGEST_DIR="Z:$digests/native" \
+    timeout 3600 "$WINE" build/windows/tests/unit_tests.exe 2>&1 | tr -d '\r' > "$logs/windows.log"
+  [ "${PIPESTATUS[0]}" -ne 124 ] || echo "the Windows unit tests did not end within 3600 s" | tee -a "$logs/windows.log"
+  grep -E '^\[  (PASSED|FAILED)  \]|Failure|differs|missing' "$logs/windows.log" | tail -n 20
+  count_gtest "$logs/windows.log"
+  wine_stop
+else
+  failed=$((failed + 1))
+fi
 
 echo "== end-to-end tests of the dialog under Wine"
 bash tests/e2e/run.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/e2e.log" | grep -vE '^  ok: '
@@ -111,12 +119,16 @@ bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}" 2>&1 | tee "$logs/fuzz.log"
 count_summary fuzz "$logs/fuzz.log"
 
 echo "== native and Windows digests and replies"
-if [ -s "$digests/native/digest.txt" ] && LC_ALL=C diff -r "$digests/native" "$digests/windows" >/dev/null; then
-  echo "identical: $(ls "$digests/native" | wc -l) files"
+# The unit test that compares the two builds, from the native side; a skip
+# (no Windows digests) counts as a failure here.
+GAIBU_OTHER_DIGEST_DIR="$digests/windows" timeout 900 build/native/tests/unit_tests \
+  --gtest_filter=CrossBuild.SameAsTheOtherBuild > "$logs/cross-build.log" 2>&1
+if grep -q '^\[       OK \] CrossBuild.SameAsTheOtherBuild' "$logs/cross-build.log"; then
+  echo "identical: $(ls "$digests/windows" | wc -l) files"
   passed=$((passed + 1))
 else
-  echo "the native and the Windows build computed different results:"
-  LC_ALL=C diff -rq "$digests/native" "$digests/windows"
+  echo "the native and the Windows build computed different results (or one of them none):"
+  grep -vE '^\[|^Note: |^$' "$logs/cross-build.log" | head -n 40
   failed=$((failed + 1))
 fi
 

@@ -41,25 +41,20 @@ TExEntAttr Attr(std::int32_t ipNo, std::int32_t lGrp, std::int32_t lay, std::int
 
 
 
-// The count of the list that holds entities of the kind.
+// The entities of the kind: the entries of the order that name a record of it.
 std::int32_t CountOf(const TGaibuData& g, std::int32_t kind) {
-  switch (kind) {
-    case kKindLine: return g.EntLineN;
-    case kKindCircle: return g.EntCircN;
-    case kKindArc: return g.EntArcN;
-    case kKindText: return g.EntTextN;
-    case kKindPoint: return g.EntPntN;
-    case kKindMark: return g.EntMarkN;
-    case kKindDim: return g.EntDimN;
-    case kKindSolid2: return g.EntSld2N;
-    case kKindSolid3: return g.EntSld3N;
-    case kKindSolid4: return g.EntSld4N;
-    case kKindSolidC: return g.EntSldCN;
-    case kKindSolidE: return g.EntSldEN;
-    case kKindSolidO: return g.EntSldON;
-    case kKindSolidG: return g.EntSldGN;
-    default: ADD_FAILURE() << "unexpected kind " << kind; return 0;
+  std::int32_t count = 0;
+  for (std::int32_t i = 0; i < g.EntN; ++i) {
+    g.VisitEntity(i, [&count, kind](std::int32_t k, const auto&) { count += k == kind ? 1 : 0; });
   }
+  return count;
+}
+
+// The records of all lists together, so that a record stored without its
+// entry in the order shows.
+std::int64_t RecordCount(const TGaibuData& g) {
+  return std::int64_t{g.EntLineN} + g.EntCircN + g.EntArcN + g.EntTextN + g.EntPntN + g.EntMarkN + g.EntDimN +
+         g.EntBlkN + g.EntSld2N + g.EntSld3N + g.EntSld4N + g.EntSldCN + g.EntSldEN + g.EntSldON + g.EntSldGN;
 }
 
 // A pen state in which every attribute differs from the defaults, and
@@ -327,10 +322,12 @@ TEST_F(BuilderGuards, DegenerateGeometryAddsNothing) {
   };
   for (const auto& c : cases) {
     const std::int32_t entN = g.EntN;
+    const std::int64_t records = RecordCount(g);
     const std::int32_t count = CountOf(g, c.kind);
     c.build(g);
     const std::int32_t added = c.added ? 1 : 0;
     EXPECT_EQ(g.EntN, entN + added) << c.what;
+    EXPECT_EQ(RecordCount(g), records + added) << c.what;
     ASSERT_EQ(CountOf(g, c.kind), count + added) << c.what;
     if (c.added) {
       EXPECT_EQ(EntityOrder(g).back(), std::make_pair(c.kind, count)) << c.what;
@@ -404,7 +401,7 @@ TEST_F(BuilderRecords, EveryKindStoresItsFieldsAndThePenAttributes) {
     Fields expected = pen_;
     // Points and marks carry the point colour in place of the line colour.
     if (g.EntNo[k].yn == kKindPoint || g.EntNo[k].yn == kKindMark) expected[3] = 8;
-    EXPECT_EQ(F(AttOf(g, g.EntNo[k])), expected) << "kind " << g.EntNo[k].yn;
+    EXPECT_EQ(F(AttOf(g, k)), expected) << "kind " << g.EntNo[k].yn;
   }
 
   const TExEntLine& line = g.EntLine[0];
@@ -589,8 +586,8 @@ TEST_F(BuilderSecondForm, ExplicitAttributesReplaceThePenState) {
     c.build(g, other);
     c.build(g, at_);
     ASSERT_EQ(CountOf(g, c.kind), 2) << "kind " << c.kind;
-    EXPECT_EQ(F(AttOf(g, g.EntNo[g.EntN - 2])), F(other)) << "kind " << c.kind;
-    EXPECT_EQ(F(AttOf(g, g.EntNo[g.EntN - 1])), F(at_)) << "kind " << c.kind;
+    EXPECT_EQ(F(AttOf(g, g.EntN - 2)), F(other)) << "kind " << c.kind;
+    EXPECT_EQ(F(AttOf(g, g.EntN - 1)), F(at_)) << "kind " << c.kind;
   }
   EXPECT_EQ(g.w_IPNo, 6) << "the pen state stays as it was";
   EXPECT_EQ(g.w_Col, 5);
@@ -694,4 +691,145 @@ TEST_F(BuilderSolid4, ExplicitAttributesReachTheStandInSolid) {
   g.A_Solid4(at_, 0, 0, 0, 0, 0, 0, 0, 1);
   EXPECT_EQ(F(g.EntSld3[1].att), pen_);
   EXPECT_EQ(F(g.EntSld4[1].att), pen_);
+}
+
+// The builder and the writer share their rules: a setter leaves the pen value
+// that the command would have written, and an entity built and written back
+// gives the line that the entity command writes from the same arguments.
+TEST(BuilderAndWriter, SettersKeepWhatTheCommandsWrite) {
+  struct Case {
+    const char* what;
+    std::function<void(GaibuProbe&)> build, write;
+  };
+  std::vector<Case> cases;
+  for (const std::int32_t v : {-100, -1, 0, 5, 8, 9, 255, 256, 30000, 30001, 16777215, 16777216, INT32_MIN}) {
+    cases.push_back({"width", [v](GaibuProbe& g) { g.A_Wid(v); }, [v](GaibuProbe& g) { g.S_Wid(v); }});
+    cases.push_back({"cc code", [v](GaibuProbe& g) { g.A_Mbs(v); }, [v](GaibuProbe& g) { g.S_Mbs(v); }});
+    cases.push_back({"solid colour", [v](GaibuProbe& g) { g.A_SCol(v); }, [v](GaibuProbe& g) { g.S_SCol(v); }});
+    cases.push_back({"solid RGB", [v](GaibuProbe& g) { g.A_SColRGB(v, 7, v); },
+                     [v](GaibuProbe& g) { g.S_SColRGB(v, 7, v); }});
+    for (const std::int32_t current : {0, 4}) {
+      cases.push_back({"text type", [v, current](GaibuProbe& g) { g.CurMjs = current; g.A_Mjs(v, 5, 6, 7, 3, 0); },
+                       [v, current](GaibuProbe& g) { g.CurMjs = current; g.S_Mjs(v, 5, 6, 7, 3, 0); }});
+    }
+  }
+  for (const char16_t* font : {u"", u"<>", u"f"}) {
+    cases.push_back({"font", [font](GaibuProbe& g) { g.A_Font(font); }, [font](GaibuProbe& g) { g.S_Font(font); }});
+  }
+  for (const auto& c : cases) {
+    GaibuProbe built, written;
+    for (GaibuProbe* g : {&built, &written}) {
+      g->WidF = true;
+      g->CurWid = 30001;
+      g->CurMjsW = 1.5;
+      g->CurMjsC = 9;
+      g->CurFont = u"current";
+    }
+    c.build(built);
+    written.S_Init();
+    c.write(written);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(built.w_Wid, written.w_Wid);
+    EXPECT_EQ(built.w_Mbs, written.w_Mbs);
+    EXPECT_EQ(built.w_SlCol, written.w_SlCol);
+    EXPECT_EQ(built.w_Mjs, written.w_Mjs);
+    if (written.w_Mjs == 0) {
+      EXPECT_EQ((std::array<double, 4>{built.w_MjsW, built.w_MjsH, built.w_MjsD, double(built.w_MjsC)}),
+                (std::array<double, 4>{written.w_MjsW, written.w_MjsH, written.w_MjsD, double(written.w_MjsC)}));
+    }
+    EXPECT_EQ(U8(built.w_Font), U8(written.w_Font));
+  }
+}
+
+namespace {
+
+// The fields of a record that the cases below set, as text.
+std::string Values(const TExEntPnt& e) { return U8(FloatToText(e.px) + u" " + FloatToText(e.py)); }
+std::string Values(const TExEntMark& e) {
+  return U8(FloatToText(e.px) + u" " + FloatToText(e.py) + u" " + FloatToText(e.bai) + u" " + FloatToText(e.ang) +
+            u" " + IntToText(e.cod));
+}
+std::string Values(const TExEntText& e) {
+  return U8(IntToText(e.no) + u" " + FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " +
+            FloatToText(e.y2) + u" " + e.st);
+}
+std::string Values(const TExEntDim& e) {
+  return U8(FloatToText(e.lin.x1) + u" " + FloatToText(e.lin.y1) + u" " + FloatToText(e.lin.x2) + u" " +
+            FloatToText(e.lin.y2)) + " / " + Values(e.txt);
+}
+std::string Values(const TExEntSld3& e) {
+  return U8(FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " + FloatToText(e.y2) +
+            u" " + FloatToText(e.x3) + u" " + FloatToText(e.y3));
+}
+std::string Values(const TExEntSld4& e) {
+  return U8(FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " + FloatToText(e.y2) +
+            u" " + FloatToText(e.x3) + u" " + FloatToText(e.y3) + u" " + FloatToText(e.x4) + u" " + FloatToText(e.y4));
+}
+std::string Values(const TExEntSldC& e) {
+  return U8(FloatToText(e.cx) + u" " + FloatToText(e.cr) + u" " + FloatToText(e.da) + u" " + IntToText(e.fl));
+}
+template <typename T>
+std::string Values(const T&) {
+  return "?";
+}
+
+// Every entity as "kind: attribute bits: fields".
+std::vector<std::string> Entities(const TGaibuData& g) {
+  std::vector<std::string> entities;
+  for (std::int32_t i = 0; i < g.EntN; ++i) {
+    g.VisitEntity(i, [&entities](std::int32_t kind, const auto& e) {
+      entities.push_back(std::to_string(kind) + ": " + std::to_string(e.att.Attr) + ": " + Values(e));
+    });
+  }
+  return entities;
+}
+
+}  // namespace
+
+TEST(BuilderAndWriter, BuiltEntitiesAreWhatTheWrittenLinesReadBackAs) {
+  struct Case {
+    const char* what;
+    std::function<void(GaibuProbe&)> build, write;
+  };
+  constexpr double h = 0.5e-10;
+  std::vector<Case> cases;
+  for (const std::int32_t att : {0, 1, 8, 16, 24, 31, 40, -1}) {
+    cases.push_back({"attributes", [att](GaibuProbe& g) { g.A_Attr(att); g.A_Ten(1, 2); },
+                     [att](GaibuProbe& g) { g.S_Attr(att); g.S_Ten(1, 2); }});
+  }
+  for (const std::int32_t code : {-8, -7, -3, 0, 11, 12}) {
+    for (const double scale : {0.0, h, 2.0}) {
+      cases.push_back({"mark", [=](GaibuProbe& g) { g.A_Mark(1, 2, scale, 30, code); },
+                       [=](GaibuProbe& g) { g.S_Mark(1, 2, scale, 30, code); }});
+    }
+  }
+  for (const std::int32_t kind : {-1, 0, 1, 2, 9, 10}) {
+    cases.push_back({"text kind", [kind](GaibuProbe& g) { g.A_Text(kind, 1, 2, 1, 0, u"t"); },
+                     [kind](GaibuProbe& g) { g.S_Text(kind, 1, 2, 1, 0, u"t"); }});
+  }
+  const double a[2] = {0, 0}, b[2] = {4, 0}, c[2] = {4, 3}, d[2] = {0, 3}, near[2] = {h, 0};
+  const double* quads[][4] = {{a, b, c, d}, {a, near, c, d}, {a, b, a, d}, {a, b, c, a},
+                              {a, b, b, d}, {a, b, c, b}, {a, b, c, c}, {a, a, c, c}};
+  for (const auto& q : quads) {
+    cases.push_back(
+        {"four-point solid",
+         [q](GaibuProbe& g) { g.A_Solid4(q[0][0], q[0][1], q[1][0], q[1][1], q[2][0], q[2][1], q[3][0], q[3][1]); },
+         [q](GaibuProbe& g) { g.S_Solid4(q[0][0], q[0][1], q[1][0], q[1][1], q[2][0], q[2][1], q[3][0], q[3][1]); }});
+  }
+  for (const std::int32_t code : {-1, 0, 1, 5, 100}) {
+    cases.push_back({"sc code", [code](GaibuProbe& g) { g.A_SolidC(0, 0, 1, 1, 0, 0, 90, code); },
+                     [code](GaibuProbe& g) { g.S_SolidC(0, 0, 1, 1, 0, 0, 90, code); }});
+    cases.push_back({"se code", [code](GaibuProbe& g) { g.A_SolidD(0, 0, 1, 1, 0, 0, 90, code); },
+                     [code](GaibuProbe& g) { g.S_SolidD(0, 0, 1, 1, 0, 0, 90, code); }});
+  }
+  cases.push_back({"blank dimension text", [](GaibuProbe& g) { g.A_Dim(0, 0, 3, 4, 0, 0, 1, 0, u" "); },
+                   [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 0, 0, 1, 0, u" "); }});
+
+  for (const auto& t : cases) {
+    GaibuProbe built, written, read;
+    t.build(built);
+    t.write(written);
+    for (const std::u16string& line : written.Lines()) read.ReadTempLine(line);
+    EXPECT_EQ(Entities(built), Entities(read)) << t.what << ": " << written.Joined();
+  }
 }

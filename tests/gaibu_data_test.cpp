@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <typeindex>
+#include <typeinfo>
+
 #include "tests/test_support.h"
 
 using test::GaibuProbe;
@@ -250,4 +254,110 @@ TEST(GaibuData, DataFreeReleasesStorageButKeepsTheCounts) {
   // DataInit may follow, and so may destruction (which frees once more).
   g.DataInit();
   ExpectDefaults(g);
+}
+
+namespace {
+
+// One record of the kind at index 0 of its list, marked with the kind in
+// IPNo, and its entry in the order.
+template <typename T>
+void AddRecord(TGaibuData& g, std::int32_t kind, TExList<T>& list, std::int32_t& count) {
+  list.SetLength(1);
+  list[0].att.IPNo = 100 + kind;
+  count = 1;
+  g.SetEntNo(kind, 0);
+}
+
+}  // namespace
+
+TEST(VisitEntity, EveryKindReachesItsRecord) {
+  GaibuProbe g;
+  struct Row {
+    std::int32_t kind;
+    std::type_index type;
+  };
+  const Row rows[] = {
+      {kKindLine, typeid(TExEntLine)},     {kKindCircle, typeid(TExEntCircle)}, {kKindArc, typeid(TExEntArc)},
+      {kKindText, typeid(TExEntText)},     {kKindPoint, typeid(TExEntPnt)},     {kKindMark, typeid(TExEntMark)},
+      {kKindDim, typeid(TExEntDim)},       {kKindBlock, typeid(TExEntBlk)},     {kKindSolid2, typeid(TExEntSld2)},
+      {kKindSolid3, typeid(TExEntSld3)},   {kKindSolid4, typeid(TExEntSld4)},   {kKindSolidC, typeid(TExEntSldC)},
+      {kKindSolidE, typeid(TExEntSldC)},   {kKindSolidO, typeid(TExEntSldD)},   {kKindSolidG, typeid(TExEntSldD)},
+  };
+  AddRecord(g, kKindLine, g.EntLine, g.EntLineN);
+  AddRecord(g, kKindCircle, g.EntCirc, g.EntCircN);
+  AddRecord(g, kKindArc, g.EntArc, g.EntArcN);
+  AddRecord(g, kKindText, g.EntText, g.EntTextN);
+  AddRecord(g, kKindPoint, g.EntPnt, g.EntPntN);
+  AddRecord(g, kKindMark, g.EntMark, g.EntMarkN);
+  AddRecord(g, kKindDim, g.EntDim, g.EntDimN);
+  AddRecord(g, kKindBlock, g.EntBlk, g.EntBlkN);
+  AddRecord(g, kKindSolid2, g.EntSld2, g.EntSld2N);
+  AddRecord(g, kKindSolid3, g.EntSld3, g.EntSld3N);
+  AddRecord(g, kKindSolid4, g.EntSld4, g.EntSld4N);
+  AddRecord(g, kKindSolidC, g.EntSldC, g.EntSldCN);
+  AddRecord(g, kKindSolidE, g.EntSldE, g.EntSldEN);
+  AddRecord(g, kKindSolidO, g.EntSldO, g.EntSldON);
+  AddRecord(g, kKindSolidG, g.EntSldG, g.EntSldGN);
+  ASSERT_EQ(g.EntN, 15);
+
+  const TGaibuData& constant = g;
+  for (std::int32_t i = 0; i < g.EntN; ++i) {
+    const Row& row = rows[i];
+    std::int32_t kind = 0, marker = 0;
+    std::type_index type = typeid(void);
+    EXPECT_TRUE(constant.VisitEntity(i, [&](std::int32_t k, const auto& record) {
+      kind = k;
+      type = typeid(record);
+      marker = record.att.IPNo;
+    }));
+    EXPECT_EQ(kind, row.kind) << i;
+    EXPECT_EQ(type, row.type) << "kind " << row.kind;
+    EXPECT_EQ(marker, 100 + row.kind) << "kind " << row.kind;
+
+    // The mutable form hands out the record itself.
+    EXPECT_TRUE(g.VisitEntity(i, [](std::int32_t, auto& record) { record.att.Lay = 9; }));
+    constant.VisitEntity(i, [&row](std::int32_t, const auto& record) {
+      EXPECT_EQ(record.att.Lay, 9) << "kind " << row.kind;
+    });
+  }
+}
+
+TEST(VisitEntity, PositionsAndEntriesOutsideTheListsVisitNothing) {
+  GaibuProbe g;
+  g.Read(u"0 0 1 1\nci 0 0 5");  // entries 0 and 1 name real records
+  g.SetEntNo(kKindLine, 1);       // 2: one past the list of lines
+  g.SetEntNo(kKindLine, -1);      // 3: a negative index
+  g.SetEntNo(kKindArc, 0);        // 4: a kind with no records
+  g.SetEntNo(0, 0);               // 5: no kind
+  g.SetEntNo(16, 0);              // 6: no kind
+  g.EntPntN = 5;                  // a count beyond the storage
+  g.SetEntNo(kKindPoint, 2);      // 7: inside the count, outside the storage
+  const std::int32_t n = g.EntN;
+  ASSERT_EQ(n, 8);
+
+  struct Row {
+    std::int32_t position;
+    bool visited;
+  };
+  const Row rows[] = {{0, true},  {1, true},  {2, false},     {3, false},    {4, false},        {5, false},
+                      {6, false}, {7, false}, {-1, false},    {n, false},    {INT32_MIN, false}, {INT32_MAX, false}};
+  for (const Row& row : rows) {
+    bool called = false;
+    const TGaibuData& constant = g;
+    EXPECT_EQ(constant.VisitEntity(row.position, [&called](std::int32_t, const auto&) { called = true; }),
+              row.visited)
+        << row.position;
+    EXPECT_EQ(called, row.visited) << row.position;
+    called = false;
+    EXPECT_EQ(g.VisitEntity(row.position, [&called](std::int32_t, auto&) { called = true; }), row.visited)
+        << row.position;
+    EXPECT_EQ(called, row.visited) << row.position;
+  }
+
+  // After DataFree the counts stay while the storage is gone: nothing is visited.
+  g.DataFree();
+  ASSERT_EQ(g.EntN, n);
+  for (std::int32_t i = 0; i < n; ++i) {
+    EXPECT_FALSE(g.VisitEntity(i, [](std::int32_t, const auto&) { ADD_FAILURE(); })) << i;
+  }
 }

@@ -16,7 +16,7 @@ namespace {
 const std::string& DefaultJson() {
   static const std::string json = [] {
     TGaibuData fresh;
-    return exchange_tools::ExchangeJson(fresh);
+    return tools::ExchangeJson(fresh);
   }();
   return json;
 }
@@ -51,7 +51,7 @@ void ExpectEveryFailureToLeaveDefaults(const std::u16string& path) {
     ASSERT_TRUE(failed);
     ASSERT_FALSE(read);
     EXPECT_EQ(data.LastReadFailure(), TGaibuData::TReadFailure::kOutOfMemory);
-    ASSERT_EQ(exchange_tools::ExchangeJson(data), DefaultJson());
+    ASSERT_EQ(tools::ExchangeJson(data), DefaultJson());
   }
 }
 

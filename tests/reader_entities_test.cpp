@@ -168,8 +168,8 @@ TEST(EntityRecords, AttributesComeFromThePenStateAndAnnouncementsLastOneEntity) 
     EXPECT_EQ(g.w_IPNo, 0);
     g.Read(c.record);
     ASSERT_EQ(EntityOrder(g), (Order{{c.kind, 0}, {c.kind, 1}}));
-    ExpectAttr(AttOf(g, g.EntNo[0]), 7, 10, 3, c.col, 2, 5, 5);
-    ExpectAttr(AttOf(g, g.EntNo[1]), 0, 10, 3, c.col, 2, 5, 0);
+    ExpectAttr(AttOf(g, 0), 7, 10, 3, c.col, 2, 5, 5);
+    ExpectAttr(AttOf(g, 1), 0, 10, 3, c.col, 2, 5, 0);
   }
 }
 

@@ -17,27 +17,7 @@ const std::u16string kFileName = u"C:\\\u56F3\u9762\\\u30BD\u8868 \u30C6\u30B9\u
 // Every entity record of the object is finite and inside its list.
 void ExpectConsistent(const TGaibuData& data) {
   for (std::int32_t i = 0; i < data.EntN; ++i) {
-    const TExEntNo& entry = data.EntNo[i];
-    const std::int32_t counts[] = {0,
-                                   data.EntLineN,
-                                   data.EntCircN,
-                                   data.EntArcN,
-                                   data.EntTextN,
-                                   data.EntPntN,
-                                   data.EntMarkN,
-                                   data.EntDimN,
-                                   data.EntBlkN,
-                                   data.EntSld2N,
-                                   data.EntSld3N,
-                                   data.EntSld4N,
-                                   data.EntSldCN,
-                                   data.EntSldEN,
-                                   data.EntSldON,
-                                   data.EntSldGN};
-    ASSERT_GE(entry.yn, 1);
-    ASSERT_LE(entry.yn, 15);
-    ASSERT_GE(entry.no, 0);
-    ASSERT_LT(entry.no, counts[entry.yn]);
+    ASSERT_TRUE(data.VisitEntity(i, [](std::int32_t, const auto&) {})) << "position " << i;
   }
   for (std::int32_t i = 0; i < data.EntLineN; ++i) {
     const TExEntLine& line = data.EntLine[i];

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
@@ -139,7 +140,8 @@ std::u16string HostFile(Generator& r, int count) {
 }
 
 struct Entity {
-  TExEntNo entry;
+  std::int32_t position;  // in the order of the object written
+  std::int32_t kind;
   std::int32_t crvNo;  // for lines
 };
 
@@ -148,10 +150,14 @@ struct Entity {
 std::vector<Entity> ExpectedOrder(const TGaibuData& g, bool polylinePass) {
   std::vector<Entity> rest, polylines;
   for (std::int32_t i = 0; i < g.EntN; ++i) {
-    const TExEntNo entry = g.EntNo[i];
-    if (entry.yn == kKindBlock) continue;
-    const std::int32_t crvNo = entry.yn == kKindLine ? g.EntLine[entry.no].CrvNo : 0;
-    (polylinePass && crvNo > 0 ? polylines : rest).push_back({entry, crvNo});
+    g.VisitEntity(i, [&](std::int32_t kind, const auto& e) {
+      using Record = std::decay_t<decltype(e)>;
+      if constexpr (!std::is_same_v<Record, TExEntBlk>) {
+        std::int32_t crvNo = 0;
+        if constexpr (std::is_same_v<Record, TExEntLine>) crvNo = e.CrvNo;
+        (polylinePass && crvNo > 0 ? polylines : rest).push_back({i, kind, crvNo});
+      }
+    });
   }
   std::stable_sort(polylines.begin(), polylines.end(),
                    [](const Entity& a, const Entity& b) { return a.crvNo < b.crvNo; });
@@ -199,101 +205,104 @@ void ExpectSameSolidColour(const Solid& a, const Solid& b) {
   }
 }
 
-void ExpectSameEntity(const TGaibuData& g, TExEntNo a, const TGaibuData& h, TExEntNo b) {
-  ASSERT_EQ(a.yn, b.yn);
-  switch (a.yn) {
-    case kKindLine: {
-      const auto &x = g.EntLine[a.no], &y = h.EntLine[b.no];
-      ExpectSameAttr(x.att, y.att, true, true, true);
-      EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y1, y.y1); EXPECT_EQ(x.x2, y.x2); EXPECT_EQ(x.y2, y.y2);
-      break;
-    }
-    case kKindCircle: {
-      const auto &x = g.EntCirc[a.no], &y = h.EntCirc[b.no];
-      ExpectSameAttr(x.att, y.att, true, true, true);
-      EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cy, y.cy); EXPECT_EQ(x.cr, y.cr);
-      break;
-    }
-    case kKindArc: {
-      const auto &x = g.EntArc[a.no], &y = h.EntArc[b.no];
-      ExpectSameAttr(x.att, y.att, true, true, true);
-      EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cy, y.cy); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.sa, y.sa);
-      EXPECT_EQ(x.ea, y.ea); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.ka, y.ka);
-      break;
-    }
-    case kKindText: {
-      const auto &x = g.EntText[a.no], &y = h.EntText[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, false);
-      ExpectSameText(x, y);
-      break;
-    }
-    case kKindPoint: {
-      const auto &x = g.EntPnt[a.no], &y = h.EntPnt[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, true);
-      EXPECT_EQ(x.px, y.px); EXPECT_EQ(x.py, y.py);
-      break;
-    }
-    case kKindMark: {
-      const auto &x = g.EntMark[a.no], &y = h.EntMark[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, true);
-      EXPECT_EQ(x.px, y.px); EXPECT_EQ(x.py, y.py); EXPECT_EQ(x.bai, y.bai); EXPECT_EQ(x.ang, y.ang);
-      EXPECT_EQ(x.cod, y.cod);
-      break;
-    }
-    case kKindDim: {
-      const auto &x = g.EntDim[a.no], &y = h.EntDim[b.no];
-      EXPECT_EQ(x.att.LGrp, y.att.LGrp);
-      EXPECT_EQ(x.att.Lay, y.att.Lay);
-      // The attribute lines come before "msg"; reading gives them to the
-      // dimension line, which clears them before the text arrives.
-      EXPECT_EQ(x.att.Attr, y.lin.att.Attr);
-      ExpectSameAttr(x.lin.att, y.lin.att, true, true, true);
-      EXPECT_EQ(x.lin.x1, y.lin.x1); EXPECT_EQ(x.lin.y1, y.lin.y1);
-      EXPECT_EQ(x.lin.x2, y.lin.x2); EXPECT_EQ(x.lin.y2, y.lin.y2);
-      ExpectSameText(x.txt, y.txt);
-      break;
-    }
-    case kKindSolid2: {
-      const auto &x = g.EntSld2[a.no], &y = h.EntSld2[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, true);
-      ExpectSameSolidColour(x, y);
-      EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y1, y.y1); EXPECT_EQ(x.x2, y.x2); EXPECT_EQ(x.y2, y.y2);
-      break;
-    }
-    case kKindSolid3: {
-      const auto &x = g.EntSld3[a.no], &y = h.EntSld3[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, false);
-      ExpectSameSolidColour(x, y);
-      EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y2, y.y2); EXPECT_EQ(x.x3, y.x3); EXPECT_EQ(x.y3, y.y3);
-      break;
-    }
-    case kKindSolid4: {
-      const auto &x = g.EntSld4[a.no], &y = h.EntSld4[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, false);
-      ExpectSameSolidColour(x, y);
-      EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y2, y.y2); EXPECT_EQ(x.x3, y.x3); EXPECT_EQ(x.y4, y.y4);
-      break;
-    }
-    case kKindSolidC:
-    case kKindSolidE: {
-      const auto& x = a.yn == kKindSolidC ? g.EntSldC[a.no] : g.EntSldE[a.no];
-      const auto& y = a.yn == kKindSolidC ? h.EntSldC[b.no] : h.EntSldE[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, a.yn == kKindSolidE);
-      ExpectSameSolidColour(x, y);
-      EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.ka, y.ka);
-      EXPECT_EQ(x.sa, y.sa); EXPECT_EQ(x.da, y.da); EXPECT_EQ(x.fl, y.fl);
-      break;
-    }
-    default: {
-      const auto& x = a.yn == kKindSolidO ? g.EntSldO[a.no] : g.EntSldG[a.no];
-      const auto& y = a.yn == kKindSolidO ? h.EntSldO[b.no] : h.EntSldG[b.no];
-      ExpectSameAttr(x.att, y.att, true, false, false);
-      ExpectSameSolidColour(x, y);
-      EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.da, y.da);
-      EXPECT_EQ(x.ri, y.ri);
-      break;
-    }
-  }
+// The fields of one record that the command stream carries, by record type.
+
+void ExpectSame(std::int32_t, const TExEntLine& x, const TExEntLine& y) {
+  ExpectSameAttr(x.att, y.att, true, true, true);
+  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y1, y.y1); EXPECT_EQ(x.x2, y.x2); EXPECT_EQ(x.y2, y.y2);
+}
+
+void ExpectSame(std::int32_t, const TExEntCircle& x, const TExEntCircle& y) {
+  ExpectSameAttr(x.att, y.att, true, true, true);
+  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cy, y.cy); EXPECT_EQ(x.cr, y.cr);
+}
+
+void ExpectSame(std::int32_t, const TExEntArc& x, const TExEntArc& y) {
+  ExpectSameAttr(x.att, y.att, true, true, true);
+  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cy, y.cy); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.sa, y.sa);
+  EXPECT_EQ(x.ea, y.ea); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.ka, y.ka);
+}
+
+void ExpectSame(std::int32_t, const TExEntText& x, const TExEntText& y) {
+  ExpectSameAttr(x.att, y.att, true, false, false);
+  ExpectSameText(x, y);
+}
+
+void ExpectSame(std::int32_t, const TExEntPnt& x, const TExEntPnt& y) {
+  ExpectSameAttr(x.att, y.att, true, false, true);
+  EXPECT_EQ(x.px, y.px); EXPECT_EQ(x.py, y.py);
+}
+
+void ExpectSame(std::int32_t, const TExEntMark& x, const TExEntMark& y) {
+  ExpectSameAttr(x.att, y.att, true, false, true);
+  EXPECT_EQ(x.px, y.px); EXPECT_EQ(x.py, y.py); EXPECT_EQ(x.bai, y.bai); EXPECT_EQ(x.ang, y.ang);
+  EXPECT_EQ(x.cod, y.cod);
+}
+
+void ExpectSame(std::int32_t, const TExEntDim& x, const TExEntDim& y) {
+  EXPECT_EQ(x.att.LGrp, y.att.LGrp);
+  EXPECT_EQ(x.att.Lay, y.att.Lay);
+  // The attribute lines come before "msg"; reading gives them to the
+  // dimension line, which clears them before the text arrives.
+  EXPECT_EQ(x.att.Attr, y.lin.att.Attr);
+  ExpectSameAttr(x.lin.att, y.lin.att, true, true, true);
+  EXPECT_EQ(x.lin.x1, y.lin.x1); EXPECT_EQ(x.lin.y1, y.lin.y1);
+  EXPECT_EQ(x.lin.x2, y.lin.x2); EXPECT_EQ(x.lin.y2, y.lin.y2);
+  ExpectSameText(x.txt, y.txt);
+}
+
+void ExpectSame(std::int32_t, const TExEntBlk&, const TExEntBlk&) {
+  ADD_FAILURE() << "blocks are never written back";
+}
+
+void ExpectSame(std::int32_t, const TExEntSld2& x, const TExEntSld2& y) {
+  ExpectSameAttr(x.att, y.att, true, false, true);
+  ExpectSameSolidColour(x, y);
+  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y1, y.y1); EXPECT_EQ(x.x2, y.x2); EXPECT_EQ(x.y2, y.y2);
+}
+
+void ExpectSame(std::int32_t, const TExEntSld3& x, const TExEntSld3& y) {
+  ExpectSameAttr(x.att, y.att, true, false, false);
+  ExpectSameSolidColour(x, y);
+  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y2, y.y2); EXPECT_EQ(x.x3, y.x3); EXPECT_EQ(x.y3, y.y3);
+}
+
+void ExpectSame(std::int32_t, const TExEntSld4& x, const TExEntSld4& y) {
+  ExpectSameAttr(x.att, y.att, true, false, false);
+  ExpectSameSolidColour(x, y);
+  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y2, y.y2); EXPECT_EQ(x.x3, y.x3); EXPECT_EQ(x.y4, y.y4);
+}
+
+// "sc" and "se"; only "se" carries a width.
+void ExpectSame(std::int32_t kind, const TExEntSldC& x, const TExEntSldC& y) {
+  ExpectSameAttr(x.att, y.att, true, false, kind == kKindSolidE);
+  ExpectSameSolidColour(x, y);
+  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.ka, y.ka);
+  EXPECT_EQ(x.sa, y.sa); EXPECT_EQ(x.da, y.da); EXPECT_EQ(x.fl, y.fl);
+}
+
+// "so" and "sg".
+void ExpectSame(std::int32_t, const TExEntSldD& x, const TExEntSldD& y) {
+  ExpectSameAttr(x.att, y.att, true, false, false);
+  ExpectSameSolidColour(x, y);
+  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.da, y.da);
+  EXPECT_EQ(x.ri, y.ri);
+}
+
+// The entity at position i of g and the one at position j of h: the same
+// kind, with the same fields.
+void ExpectSameEntity(const TGaibuData& g, std::int32_t i, const TGaibuData& h, std::int32_t j) {
+  bool compared = false;
+  g.VisitEntity(i, [&](std::int32_t kind, const auto& x) {
+    h.VisitEntity(j, [&](std::int32_t otherKind, const auto& y) {
+      ASSERT_EQ(kind, otherKind);
+      if constexpr (std::is_same_v<decltype(x), decltype(y)>) {
+        ExpectSame(kind, x, y);
+        compared = true;
+      }
+    });
+  });
+  EXPECT_TRUE(compared) << "positions " << i << " and " << j;
 }
 
 // Writes g back, saves and reads the file into a new object, and compares.
@@ -318,8 +327,8 @@ void ExpectRoundTrip(TGaibuData& g, bool polylinePass, bool utf8) {
   std::int32_t lastNumber = 0, renumbered = 0;
   for (std::int32_t i = 0; i < h.EntN; ++i) {
     SCOPED_TRACE("entity " + std::to_string(i));
-    ExpectSameEntity(g, expected[i].entry, h, h.EntNo[i]);
-    if (expected[i].entry.yn != kKindLine) continue;
+    ExpectSameEntity(g, expected[i].position, h, i);
+    if (expected[i].kind != kKindLine) continue;
     // Polylines come back numbered 1, 2, … in the order they were written;
     // without the polyline pass their lines come back as free lines.
     std::int32_t crvNo = 0;
@@ -328,7 +337,11 @@ void ExpectRoundTrip(TGaibuData& g, bool polylinePass, bool utf8) {
       lastNumber = expected[i].crvNo;
       crvNo = renumbered;
     }
-    EXPECT_EQ(h.EntLine[h.EntNo[i].no].CrvNo, crvNo);
+    std::int32_t readCrvNo = -1;
+    h.VisitEntity(i, [&readCrvNo](std::int32_t, const auto& e) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(e)>, TExEntLine>) readCrvNo = e.CrvNo;
+    });
+    EXPECT_EQ(readCrvNo, crvNo);
   }
 }
 

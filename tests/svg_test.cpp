@@ -1,99 +1,26 @@
+// The SVG picture: one element per entity, colours, dashes, arcs, the view,
+// values that are not finite, the file written in pieces and XML escaping.
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <map>
 
 #include "gaibu/platform/platform.h"
+#include "tests/svg_scan.h"
 #include "tests/test_support.h"
-#include "tools/exchange_svg.h"
-
-#if !defined(_WIN32)
-#include <unistd.h>
-#endif
+#include "tools/svg_document.h"
+#include "tools/xml_escape.h"
 
 namespace {
 
-struct Element {
-  std::string name;
-  std::string cls;    // first word of the class attribute
-  std::string attrs;  // everything between the name and ">"
-};
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-std::string Attr(const std::string& attrs, const std::string& name);
-
-// The start tags of the document, scanned by hand.
-std::vector<Element> Elements(const std::string& svg) {
-  std::vector<Element> elements;
-  for (std::size_t open = svg.find('<'); open != std::string::npos; open = svg.find('<', open + 1)) {
-    std::size_t end = open + 1;
-    while (end < svg.size() && IsLetter(svg[end])) ++end;
-    if (end == open + 1) continue;
-    const std::size_t close = svg.find('>', end);
-    if (close == std::string::npos) break;
-    Element e{svg.substr(open + 1, end - open - 1), "", svg.substr(end, close - end)};
-    const std::string cls = Attr(e.attrs, "class");
-    e.cls = cls.substr(0, cls.find(' '));
-    elements.push_back(e);
-  }
-  return elements;
-}
-
-std::map<std::string, int> ClassCounts(const std::string& svg) {
-  std::map<std::string, int> counts;
-  for (const Element& e : Elements(svg)) {
-    if (!e.cls.empty()) ++counts[e.cls];
-  }
-  return counts;
-}
-
-std::string Attr(const std::string& attrs, const std::string& name) {
-  const std::string key = " " + name + "=\"";
-  const std::size_t start = attrs.find(key);
-  if (start == std::string::npos) return {};
-  const std::size_t from = start + key.size();
-  const std::size_t to = attrs.find('"', from);
-  return to == std::string::npos ? std::string() : attrs.substr(from, to - from);
-}
-
-std::vector<double> Numbers(const std::string& text) {
-  std::vector<double> values;
-  const char* p = text.data();
-  const char* end = p + text.size();
-  while (p < end) {
-    double v;
-    const auto r = std::from_chars(p, end, v);
-    if (r.ec == std::errc()) {
-      values.push_back(v);
-      p = r.ptr;
-    } else {
-      ++p;
-    }
-  }
-  return values;
-}
-
-struct View {
-  double x, y, w, h;
-  // A drawing point (y up) inside the view, whose y runs downwards.
-  bool Contains(double px, double py) const {
-    return px >= x && px <= x + w && -py >= y && -py <= y + h;
-  }
-};
-
-View DrawingView(const std::string& svg) {
-  for (const Element& e : Elements(svg)) {
-    if (e.name == "svg" && Attr(e.attrs, "id") == "drawing") {
-      const std::vector<double> v = Numbers(Attr(e.attrs, "viewBox"));
-      if (v.size() == 4) return {v[0], v[1], v[2], v[3]};
-    }
-  }
-  ADD_FAILURE() << "no drawing view";
-  return {0, 0, 0, 0};
-}
+using test::Attr;
+using test::ClassCounts;
+using test::DrawingView;
+using test::Element;
+using test::Elements;
+using test::Numbers;
+using test::View;
 
 // Every coordinate the object holds: ends, centres, corners, reference points.
 std::vector<std::pair<double, double>> Coordinates(const TGaibuData& g) {
@@ -136,10 +63,10 @@ std::vector<std::pair<double, double>> Coordinates(const TGaibuData& g) {
 }
 
 std::string Render(const TGaibuData& g, std::int32_t width = 1000) {
-  exsvg::SvgOptions options;
+  tools::SvgOptions options;
   options.width = width;
   options.name = u"test.txt";
-  return exsvg::RenderSvg(g, options);
+  return tools::RenderSvg(g, options);
 }
 
 const Element* First(const std::vector<Element>& elements, const std::string& cls) {
@@ -335,12 +262,12 @@ TEST(SvgPicture, FileInPiecesEqualsRenderedPicture) {
   TGaibuData g;
   for (int i = 0; i < 30000; ++i) g.A_Line(i, i % 7, i + 0.5, (i % 11) / 3.0);
   test::ScratchDir dir;
-  exsvg::SvgOptions options;
-  ASSERT_TRUE(exsvg::WriteSvgFile(g, options, dir.Path(u"big.svg")));
-  const std::string expected = exsvg::RenderSvg(g, options);
+  tools::SvgOptions options;
+  ASSERT_TRUE(tools::WriteSvgFile(g, options, dir.Path(u"big.svg")));
+  const std::string expected = tools::RenderSvg(g, options);
   EXPECT_GT(expected.size(), std::size_t{2} << 20);
   EXPECT_TRUE(test::ReadBytes(dir.Path(u"big.svg")) == expected);
-  EXPECT_FALSE(exsvg::WriteSvgFile(g, options, dir.Path(u"no-such-folder/big.svg")));
+  EXPECT_FALSE(tools::WriteSvgFile(g, options, dir.Path(u"no-such-folder/big.svg")));
 }
 
 TEST(SvgPicture, XmlEscaping) {
@@ -358,7 +285,7 @@ TEST(SvgPicture, XmlEscaping) {
   };
   for (const auto& c : cases) {
     std::string out;
-    exsvg::AppendXmlEscaped(c.text, out);
+    tools::AppendXmlEscaped(c.text, out);
     EXPECT_EQ(out, c.xml) << test::U8(c.text);
   }
 
@@ -371,120 +298,5 @@ TEST(SvgPicture, XmlEscaping) {
   EXPECT_NE(svg.find("(a&amp;b)"), std::string::npos);
   EXPECT_EQ(svg.find('\x07'), std::string::npos);
 }
-
-TEST(SvgTool, ArgumentsAndFiles) {
-  test::ScratchDir dir;
-  const std::u16string input = dir.Write(u"JWC_TEMP.TXT", "hp1 0 0\n0 0 10 5\n");
-  const std::u16string missing = dir.Path(u"missing.txt");
-  const std::u16string other = dir.Write(u"other.txt", "hp1 1 1\n");
-
-  const struct {
-    std::vector<std::u16string> args;
-    int code;
-  } cases[] = {
-      {{}, 2},
-      {{u"--width"}, 2},
-      {{u"--width", u"abc", input}, 2},
-      {{u"--width=15", input}, 2},
-      {{u"--width", u"100001", input}, 2},
-      {{u"--bogus", input}, 2},
-      {{input, dir.Path(u"a.svg"), dir.Path(u"b.svg")}, 2},
-      {{input, input}, 2},
-      {{input, dir.Path(u"./JWC_TEMP.TXT")}, 2},
-      {{u"--points", other, input, other}, 2},
-      {{u"--points=" + other, input, dir.Path(u"./other.txt")}, 2},
-      {{u"--points", input, missing, input}, 2},
-      {{missing}, 1},
-      {{dir.Path(u"")}, 1},
-      {{input, dir.Path(u"no-such-folder/out.svg")}, 1},
-      {{u"--points", input}, 2},
-      {{u"--points=", input}, 2},
-      {{u"--points", missing, input}, 1},
-      {{u"--help"}, 0},
-  };
-  for (const auto& c : cases) {
-    std::string out, err;
-    EXPECT_EQ(exsvg::RunSvgTool(c.args, out, err), c.code) << (c.args.empty() ? "" : test::U8(c.args[0]));
-    if (c.code == 0) {
-      EXPECT_NE(out.find("usage: exchange_svg"), std::string::npos);
-    } else {
-      EXPECT_FALSE(err.empty());
-    }
-  }
-  EXPECT_TRUE(test::ReadBytes(dir.Path(u"missing.svg")).empty());
-  EXPECT_EQ(test::ReadBytes(input), "hp1 0 0\n0 0 10 5\n");
-  EXPECT_EQ(test::ReadBytes(other), "hp1 1 1\n");
-
-  std::string out, err;
-  ASSERT_EQ(exsvg::RunSvgTool({u"--width", u"640", input}, out, err), 0) << err;
-  const std::string svg = test::ReadBytes(dir.Path(u"JWC_TEMP.svg"));
-  EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-  EXPECT_NE(svg.find("width=\"640\""), std::string::npos);
-  EXPECT_EQ(ClassCounts(svg).at("ipoint"), 1);
-
-  // A reply has no indicated points: those of the host's file are marked instead.
-  const std::u16string host = dir.Write(u"host.txt", "hp1 0 0\nhp2 -50 100\nhp3ln 80 256\n");
-  ASSERT_EQ(exsvg::RunSvgTool({u"--points", host, input, dir.Path(u"reply.svg")}, out, err), 0) << err;
-  const std::string reply = test::ReadBytes(dir.Path(u"reply.svg"));
-  EXPECT_EQ(ClassCounts(reply).at("ipoint"), 3);
-  EXPECT_NE(reply.find(">3ln</text>"), std::string::npos);
-  EXPECT_TRUE(DrawingView(reply).Contains(80, 256));
-
-  const struct {
-    std::u16string input, output;
-  } names[] = {
-      {u"d/JWC_TEMP.TXT", u"d/JWC_TEMP.svg"},
-      {u"d.v/file", u"d.v/file.svg"},
-      {u"d/picture.SVG", u"d/picture.SVG.svg"},
-      {u"d/picture.svg", u"d/picture.svg.svg"},
-  };
-  for (const auto& n : names) EXPECT_EQ(test::U8(exsvg::DefaultOutputPath(n.input)), test::U8(n.output));
-}
-
-TEST(SvgTool, FileWithoutEntitiesGivesEmptyPicture) {
-  test::ScratchDir dir;
-  for (const char* content : {"", "lc2\nhk 0\nfile=C:\\x.zu\n"}) {
-    const std::u16string input = dir.Write(u"empty.txt", content);
-    std::string out, err;
-    ASSERT_EQ(exsvg::RunSvgTool({input, dir.Path(u"empty.svg")}, out, err), 0) << err;
-    const std::string svg = test::ReadBytes(dir.Path(u"empty.svg"));
-    const std::map<std::string, int> counts = ClassCounts(svg);
-    EXPECT_EQ(counts.at("note"), 1);
-    EXPECT_EQ(counts.size(), 2u) << "title and note only";
-    EXPECT_NE(svg.find("no entities"), std::string::npos);
-    EXPECT_NE(svg.find("</svg>"), std::string::npos);
-  }
-}
-
-#if !defined(_WIN32)
-// A picture replaces an earlier one only when written whole, and through a
-// link the link stays.
-TEST(SvgTool, APictureIsReplacedOnlyWhenWrittenWhole) {
-  test::ScratchDir dir;
-  std::string drawing = "hp1 0 0\n";
-  for (int i = 0; i < 2000; ++i) drawing += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 5\n";
-  const std::u16string input = dir.Write(u"in.txt", drawing);
-  const std::u16string picture = dir.Write(u"picture.svg", "earlier");
-  ASSERT_EQ(::symlink("picture.svg", platform::ToUtf8(dir.Path(u"link.svg")).c_str()), 0);
-  std::string out, err;
-  {
-    const test::FileSizeLimit limit(4096);
-    EXPECT_EQ(exsvg::RunSvgTool({input, dir.Path(u"link.svg")}, out, err), 1);
-  }
-  EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-  EXPECT_EQ(test::ReadBytes(picture), "earlier");
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.txt", "link.svg", "picture.svg"}));
-
-  ASSERT_EQ(exsvg::RunSvgTool({input, dir.Path(u"link.svg")}, out, err), 0) << err;
-  TGaibuData g;
-  ASSERT_TRUE(g.OpenTempFile(input));
-  exsvg::SvgOptions options;
-  options.name = u"in.txt";
-  EXPECT_TRUE(test::ReadBytes(picture) == exsvg::RenderSvg(g, options));
-  char text[64] = {};
-  EXPECT_EQ(::readlink(platform::ToUtf8(dir.Path(u"link.svg")).c_str(), text, sizeof text - 1), 11);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.txt", "link.svg", "picture.svg"}));
-}
-#endif
 
 }  // namespace

@@ -18,19 +18,18 @@ for tool in "$svg_tool" "$cli"; do
 done
 command -v xmllint >/dev/null || { echo "svg_xmllint: xmllint is missing (package libxml2-utils)" >&2; exit 2; }
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
+report_name="svg xmllint"
+source "$root/tests/report.sh"
+new_scratch
+work=$scratch
 
 check() {  # check NAME INPUT [OPTION...]: picture of INPUT, then xmllint on it
   local name=$1 input=$2 svg="$work/$1.svg"
   shift 2
   if "$svg_tool" "$@" "$input" "$svg" >/dev/null && xmllint --noout "$svg"; then
-    passed=$((passed + 1))
+    pass "$name"
   else
-    echo "FAIL: $name ($input)" >&2
-    failed=$((failed + 1))
+    fail "$name ($input)"
   fi
 }
 
@@ -56,5 +55,4 @@ if [ -n "$png" ] && [ -f "$work/demo-reply.svg" ]; then
   fi
 fi
 
-echo "svg xmllint: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -97,25 +97,12 @@ Order EntityOrder(const TGaibuData& g) {
   return order;
 }
 
-TExEntAttr AttOf(const TGaibuData& g, const TExEntNo& e) {
-  switch (e.yn) {
-    case kKindLine: return g.EntLine[e.no].att;
-    case kKindCircle: return g.EntCirc[e.no].att;
-    case kKindArc: return g.EntArc[e.no].att;
-    case kKindText: return g.EntText[e.no].att;
-    case kKindPoint: return g.EntPnt[e.no].att;
-    case kKindMark: return g.EntMark[e.no].att;
-    case kKindDim: return g.EntDim[e.no].att;
-    case kKindBlock: return g.EntBlk[e.no].att;
-    case kKindSolid2: return g.EntSld2[e.no].att;
-    case kKindSolid3: return g.EntSld3[e.no].att;
-    case kKindSolid4: return g.EntSld4[e.no].att;
-    case kKindSolidC: return g.EntSldC[e.no].att;
-    case kKindSolidE: return g.EntSldE[e.no].att;
-    case kKindSolidO: return g.EntSldO[e.no].att;
-    case kKindSolidG: return g.EntSldG[e.no].att;
-    default: ADD_FAILURE() << "unexpected kind " << e.yn; return {};
+TExEntAttr AttOf(const TGaibuData& g, std::int32_t i) {
+  TExEntAttr att;
+  if (!g.VisitEntity(i, [&att](std::int32_t, const auto& record) { att = record.att; })) {
+    ADD_FAILURE() << "position " << i << " names no entity";
   }
+  return att;
 }
 
 std::vector<std::u16string> GaibuProbe::Lines() const {

@@ -82,8 +82,8 @@ void ExpectPenStateReset(const GaibuProbe& g);
 using Order = std::vector<std::pair<std::int32_t, std::int32_t>>;
 Order EntityOrder(const TGaibuData& g);
 
-/// The attributes of the entity that an entry of the entity order names.
-TExEntAttr AttOf(const TGaibuData& g, const TExEntNo& e);
+/// The attributes of the entity at position i of the entity order.
+TExEntAttr AttOf(const TGaibuData& g, std::int32_t i);
 
 /// The exchange object with its reader and pen state in reach of the tests.
 class GaibuProbe : public TGaibuData {

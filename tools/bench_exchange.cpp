@@ -21,7 +21,7 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "tools/exchange_dump.h"
-#include "tools/exchange_svg.h"
+#include "tools/svg_document.h"
 #include "gaibu/platform/platform.h"
 #include "gaibu/util/myfunc.h"
 
@@ -255,13 +255,13 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   const double dump = BestOf(3, [&] {
     std::FILE* file = std::fopen(dumpPath.c_str(), "wb");
     if (file) {
-      exchange_tools::WriteExchangeJson(data, file);
+      tools::WriteExchangeJson(data, file);
       std::fclose(file);
     }
   });
   std::remove(dumpPath.c_str());
   const std::u16string svgPath = out + u".svg";
-  const double picture = BestOf(3, [&] { exsvg::WriteSvgFile(data, exsvg::SvgOptions{}, svgPath); });
+  const double picture = BestOf(3, [&] { tools::WriteSvgFile(data, tools::SvgOptions{}, svgPath); });
   platform::RemoveFile(svgPath);
   std::printf("  JSON dump:   %.3f s, ratio to reading %.2f (goal: at most 2)\n", dump, dump / read);
   std::printf("  SVG picture: %.3f s, ratio to reading %.2f (goal: at most 2)\n", picture, picture / read);

@@ -19,7 +19,7 @@ int Run(const std::vector<std::u16string>& args) {
   // The JSON is UTF-8 with LF line ends, byte for byte as on other systems.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
-  return exchange_tools::RunDump(args, stdout, stderr);
+  return tools::RunDump(args, stdout, stderr);
 }
 
 }  // namespace

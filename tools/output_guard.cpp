@@ -2,7 +2,7 @@
 
 #include "gaibu/platform/platform.h"
 
-namespace exchange_tools {
+namespace tools {
 
 int InputAtOutput(const std::u16string& output, const std::vector<std::u16string>& inputs) {
   // The files are compared, not their names: two spellings of one file, or a
@@ -14,4 +14,4 @@ int InputAtOutput(const std::u16string& output, const std::vector<std::u16string
   return -1;
 }
 
-}  // namespace exchange_tools
+}  // namespace tools

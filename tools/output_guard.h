@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace exchange_tools {
+namespace tools {
 
 /// Index of the first of inputs that output names as a file, however either
 /// is spelt and through symbolic links; -1 when it names none (also when
 /// output does not exist yet, as then it is no input).
 int InputAtOutput(const std::u16string& output, const std::vector<std::u16string>& inputs);
 
-}  // namespace exchange_tools
+}  // namespace tools

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
-#include "tools/exchange_dump.h"
+#include "tools/exchange_reemit.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ int Run(const std::vector<std::u16string>& args) {
   // A batch tool must not be aborted by an Esc pressed in some other window,
   // which is what re-emission would take the key's state to mean.
   platform::SetEscapeProbe([] { return false; });
-  return exchange_tools::RunReemit(args, stdout, stderr);
+  return tools::RunReemit(args, stdout, stderr);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // exchange_svg: an SVG picture of an exchange file.
 //
-//   exchange_svg [--width PX] INPUT [OUTPUT]
+//   exchange_svg [--width PX] [--points FILE] INPUT [OUTPUT]
 //
-// The work is done in exsvg::RunSvgTool, where the tests reach it.
+// The work is done in tools::RunSvgTool, where the tests reach it.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@ namespace {
 
 int Run(const std::vector<std::u16string>& args) {
   std::string out, err;
-  const int code = exsvg::RunSvgTool(args, out, err);
+  const int code = tools::RunSvgTool(args, out, err);
   std::fputs(out.c_str(), stdout);
   std::fputs(err.c_str(), stderr);
   return code;

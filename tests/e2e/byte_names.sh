@@ -8,13 +8,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${1:-$root/build/native}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-passed=0
-failed=0
-pass() { echo "  ok: $1"; passed=$((passed + 1)); }
-fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
+report_name="byte names"
+source "$root/tests/report.sh"
+new_scratch
 
 echo "== file names that are not UTF-8"
 host=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlc3\r\nci 1 2 3\r\nch 0 0 1 0 "text\r\n'
@@ -80,5 +76,4 @@ check_name "code page 932" $'\x90\x7d\x96\xca' '\x90}\x96\xCA'
 check_name "invalid UTF-8" $'bad\xff\xfe' 'bad\xFF\xFE'
 check_name "Japanese UTF-8" '図面 フォルダ' '図面 フォルダ'
 
-echo "byte names: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -12,6 +12,8 @@
 #   tests/e2e/faults.sh [build/windows] [build/native]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+report_name=faults
+source "$root/tests/report.sh"
 windows_build=${1:-$root/build/windows}
 native_build=${2:-$root/build/native}
 exe="$windows_build/app/win32/parabola.exe"
@@ -26,32 +28,23 @@ mkdir -p "$artifacts"
 
 for needed in "$exe" "$cli" "$console_exe" "$holder" "$native_tools/exchange_reemit" "$native_tools/exchange_svg" \
     "$windows_tools/exchange_reemit.exe" "$windows_tools/exchange_svg.exe"; do
-  if [ ! -f "$needed" ]; then
-    echo "faults: missing $needed"
-    echo "faults: 0 passed, 1 failed"
-    exit 1
-  fi
+  [ -f "$needed" ] || give_up "missing $needed"
 done
 source "$root/tests/e2e/lib.sh"
 
-scratch=/tmp/e2e-faults
+# The unprivileged user must reach the folders below.
+chmod 755 "$scratch"
 mounted=""
 tool_disk=""
 unprivileged_home=""
-cleanup_faults() {
-  [ -n "$mounted" ] && umount "$mounted" 2>/dev/null
-  [ -n "$tool_disk" ] && umount "$tool_disk" 2>/dev/null
-  if [ -n "$unprivileged_home" ]; then
-    runuser -u nobody -- env HOME="$unprivileged_home" WINEPREFIX="$unprivileged_home/prefix" wineserver -k 2>/dev/null
-    rm -rf "$unprivileged_home"
-  fi
-  cleanup
-}
-trap cleanup_faults EXIT
-rm -rf "$scratch"
-mkdir -p "$scratch"
+as_nobody() { runuser -u nobody -- env HOME="$unprivileged_home" WINEPREFIX="$unprivileged_home/prefix" "$@"; }
+# Run before the scratch folder is removed: the small disks are unmounted and
+# the unprivileged user's Wine server is ended.
+at_exit '[ -z "$mounted" ] || umount "$mounted" 2>/dev/null'
+at_exit '[ -z "$tool_disk" ] || umount "$tool_disk" 2>/dev/null'
+at_exit '[ -z "$unprivileged_home" ] || { as_nobody "$WINESERVER" -k 2>/dev/null; as_nobody timeout 60 "$WINESERVER" -w; }'
 # Kept running, so that no Wine server is started under a file size limit.
-wineserver -p >/dev/null 2>&1
+"$WINESERVER" -p >/dev/null 2>&1
 
 points=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\n'
 # Settings of an earlier run: 10000 divisions, so that the reply is long.
@@ -172,8 +165,8 @@ done
 unprivileged_home="$scratch/home"
 mkdir -p "$unprivileged_home"
 chown nobody "$unprivileged_home"
-as_nobody() { runuser -u nobody -- env HOME="$unprivileged_home" WINEPREFIX="$unprivileged_home/prefix" "$@"; }
-as_nobody wine wineboot --init >/dev/null 2>&1
+as_nobody timeout 300 "$WINE" wineboot --init >/dev/null 2>&1
+[ $? -ne 124 ] || echo "  the unprivileged user's Wine prefix was not made within 300 s"
 for build in native windows; do
   dir="$scratch/not-theirs-$build"
   lay_earlier "$dir"
@@ -185,7 +178,7 @@ for build in native windows; do
   if [ "$build" = native ]; then
     as_nobody "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
   else
-    as_nobody wine "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
+    as_nobody timeout 120 "$WINE" "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
   fi
   expect_exit0 $? "$build: a folder the user may not write"
   [ "$build" = native ] && expect_silent "native: a folder the user may not write"
@@ -212,7 +205,7 @@ for build in native windows; do
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the read-only exchange file is deleted"
     expect_state "$dir/parabola.dat" "$settings_before" "$build: the read-only settings file stays whole"
   else
-    as_nobody wine "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
+    as_nobody timeout 120 "$WINE" "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
     expect_exit0 $? "$build: read-only files"
     expect_state "$dir/JWC_TEMP.TXT" "$exchange_before" "$build: the read-only exchange file stays whole"
     expect_state "$dir/parabola.dat" "$settings_before" "$build: the read-only settings file stays whole"
@@ -230,7 +223,7 @@ for file in JWC_TEMP.TXT parabola.dat; do
   "$WINE" "$holder" "Z:${dir//\//\\}\\$file" 60 >"$artifacts/hold-$file.log" 2>&1 &
   holders+=($!)
 done
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   [ "$(cat "$artifacts"/hold-*.log 2>/dev/null | grep -c held)" -eq 2 ] && break
   sleep 0.1
 done
@@ -243,7 +236,7 @@ if [ "$(cat "$artifacts"/hold-*.log | grep -c held)" -eq 2 ]; then
 else
   fail "the files could not be held open: $(cat "$artifacts"/hold-*.log)"
 fi
-kill "${holders[@]}" 2>/dev/null
+for pid in "${holders[@]}"; do end_process "$pid" "the program holding a file"; done
 wait "${holders[@]}" 2>/dev/null
 
 echo "== the tools' outputs, natively and under Wine"
@@ -254,13 +247,13 @@ run_tool() {  # build, tool, arguments...
   local build=$1 tool=$2 arg args=()
   shift 2
   if [ "$build" = native ]; then
-    "$native_tools/$tool" "$@" >"$artifacts/tool.out" 2>&1
+    timeout 300 "$native_tools/$tool" "$@" >"$artifacts/tool.out" 2>&1
   else
     for arg in "$@"; do
       [[ $arg == /* ]] && arg="Z:${arg//\//\\}"
       args+=("$arg")
     done
-    "$WINE" "$windows_tools/$tool.exe" "${args[@]}" >"$artifacts/tool.out" 2>&1
+    timeout 300 "$WINE" "$windows_tools/$tool.exe" "${args[@]}" >"$artifacts/tool.out" 2>&1
   fi
 }
 # An exchange file whose commands and picture are far larger than the small disk.
@@ -349,5 +342,4 @@ for build in native windows; do
   expect_names "$dir" "host.txt sub" "$build: no picture is written"
 done
 
-echo "faults: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

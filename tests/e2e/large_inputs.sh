@@ -8,6 +8,8 @@
 #   tests/e2e/large_inputs.sh [build/windows] [build/native]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+report_name="large inputs"
+source "$root/tests/report.sh"
 windows_build=${1:-$root/build/windows}
 native_build=${2:-$root/build/native}
 exe="$windows_build/app/win32/parabola.exe"
@@ -16,17 +18,8 @@ artifacts="$root/build/e2e-large"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-if [ ! -x "$cli" ] || [ ! -f "$exe" ]; then
-  echo "large inputs: missing $exe or $cli"
-  echo "large inputs: 0 passed, 1 failed"
-  exit 1
-fi
+[ -x "$cli" ] && [ -f "$exe" ] || give_up "missing $exe or $cli"
 source "$root/tests/e2e/lib.sh"
-
-work=/tmp/e2e-parabola-large
-rm -rf "$work"
-mkdir -p "$work"
-trap 'cleanup; rm -rf "$work"' EXIT
 
 # A large exchange file is read before the window is shown.
 dialog_patience=300
@@ -108,7 +101,7 @@ index=0
 for row in "${cases[@]}"; do
   IFS='|' read -r what kind divisions length <<<"$row"
   index=$((index + 1))
-  dir="$work/case$index"
+  dir="$scratch/case$index"
   lay_folder "$dir" ""
   make_input "$kind" "$dir/JWC_TEMP.TXT"
   echo "-- $what ($(stat -c %s "$dir/JWC_TEMP.TXT") bytes)"
@@ -148,5 +141,4 @@ for row in "${cases[@]}"; do
   fi
 done
 
-echo "large inputs: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

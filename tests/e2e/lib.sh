@@ -1,26 +1,19 @@
 # Shared by the end-to-end scripts: a virtual display with Wine on it, scratch
 # folders holding the dialog's executable, and starting, driving and waiting
-# for the dialog. The caller sets exe (the Windows dialog), cli (the native
-# headless front end) and artifacts (a folder for screenshots) first.
+# for the dialog. The caller sources tests/report.sh and sets exe (the Windows
+# dialog), cli (the native headless front end) and artifacts (a folder for
+# screenshots) first. Sets scratch, a folder of the run's own.
 source "$root/scripts/wine-env.sh"
+source "$root/scripts/virtual-display.sh"
 
-passed=0
-failed=0
-pass() { echo "  ok: $1"; passed=$((passed + 1)); }
-fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
-
-# A virtual display of our own.
-display_number=$(( 90 + RANDOM % 100 ))
-Xvfb ":$display_number" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=":$display_number"
-cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  kill "$xvfb_pid" >/dev/null 2>&1 || true
-}
-trap cleanup EXIT
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-wine_ready
+new_scratch
+# A display of our own, and the Wine prefix, which this run holds until it
+# ends. Wine's programs end before the display goes away, so that none
+# complains of it.
+start_virtual_display || give_up "no virtual display"
+at_exit stop_virtual_display
+wine_ready || give_up "the Wine prefix $WINEPREFIX cannot be used"
+at_exit wine_stop
 
 host_file=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\nlw5\r\n'
 
@@ -66,11 +59,16 @@ start_dialog() {  # folder
   done
   shown=$(echo "$(date +%s.%N) - $started" | bc)
   if [ -z "$window" ]; then
-    kill "$dialog_pid" >/dev/null 2>&1
+    if kill -0 "$dialog_pid" 2>/dev/null; then
+      echo "  no window within $dialog_patience s; ended the dialog"
+      end_process "$dialog_pid" "the dialog"
+    else
+      echo "  the dialog ended before its window appeared"
+    fi
     return 1
   fi
   sleep 0.5
-  xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowfocus --sync "$window" >/dev/null 2>&1 || true
 }
 
 # Waits for the dialog's process to end and returns its exit code; 124 when it
@@ -79,7 +77,8 @@ wait_dialog() {
   local deadline=$((SECONDS + dialog_patience))
   while kill -0 "$dialog_pid" 2>/dev/null; do
     if [ $SECONDS -ge $deadline ]; then
-      kill "$dialog_pid" >/dev/null 2>&1
+      echo "  the dialog was still running $dialog_patience s later; ended it"
+      end_process "$dialog_pid" "the dialog"
       return 124
     fi
     sleep 0.1

@@ -8,13 +8,9 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${1:-$root/build/native}
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-passed=0
-failed=0
-pass() { echo "  ok: $1"; passed=$((passed + 1)); }
-fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
+report_name="memory"
+source "$root/tests/report.sh"
+new_scratch
 
 echo "== the programs under a memory limit"
 big="$scratch/one line.txt"
@@ -82,5 +78,4 @@ check_no_abort exchange_dump "$big"
 check_no_abort exchange_reemit "$big" "$scratch/out.txt"
 check_no_abort exchange_svg "$big" "$scratch/out.svg"
 
-echo "memory: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

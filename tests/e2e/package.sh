@@ -8,6 +8,8 @@
 #   tests/e2e/package.sh DIST-FOLDER [build/native]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+report_name=package
+source "$root/tests/report.sh"
 dist=${1:-$root/dist}
 native_build=${2:-$root/build/native}
 cli="$native_build/parabola_cli"
@@ -15,17 +17,11 @@ artifacts="$root/build/e2e-package"
 mkdir -p "$artifacts"
 
 zip=$(ls "$dist"/parabola-*-win64.zip 2>/dev/null | head -n 1)
-if [ -z "$zip" ] || [ ! -x "$cli" ]; then
-  echo "package: missing the zip in $dist or $cli"
-  echo "package: 0 passed, 1 failed"
-  exit 1
-fi
+[ -n "$zip" ] && [ -x "$cli" ] || give_up "missing the zip in $dist or $cli"
 version=$(basename "$zip" | sed -E 's/^parabola-(.*)-win64\.zip$/\1/')
 name="parabola-$version"
-scratch=$(mktemp -d)
-exe="$scratch/unused"  # lib.sh's lay_folder is not used: the package is the folder
+exe=unused  # lib.sh's lay_folder is not used: the package is the folder
 source "$root/tests/e2e/lib.sh"
-trap 'cleanup; rm -rf "$scratch"' EXIT
 
 echo "== the Windows package $name"
 
@@ -102,5 +98,4 @@ else
   fail "the dialog did not appear from the unpacked package"
 fi
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -6,6 +6,8 @@
 #   tests/e2e/run.sh [build/windows] [build/native]
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+report_name=e2e
+source "$root/tests/report.sh"
 windows_build=${1:-$root/build/windows}
 native_build=${2:-$root/build/native}
 exe="$windows_build/app/win32/parabola.exe"
@@ -14,17 +16,13 @@ artifacts="$root/build/e2e"
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
 
-if [ ! -x "$cli" ] || [ ! -f "$exe" ]; then
-  echo "e2e: missing $exe or $cli"
-  echo "e2e: 0 passed, 1 failed"
-  exit 1
-fi
+[ -x "$cli" ] && [ -f "$exe" ] || give_up "missing $exe or $cli"
 source "$root/tests/e2e/lib.sh"
 
 echo "== end-to-end tests of the dialog under Wine"
 
 # 1. OK with the stored values; the screenshot of the dialog is kept.
-dir=/tmp/e2e-parabola/ok
+dir=$scratch/ok
 lay_folder "$dir" "$host_file"
 expected=$(expected_reply "$dir" 7 1 100)
 if start_dialog "$dir"; then
@@ -43,7 +41,7 @@ else
 fi
 
 # 2. Typed values, then the same values again at the next start.
-dir=/tmp/e2e-parabola/typed
+dir=$scratch/typed
 lay_folder "$dir" "$host_file"
 expected=$(expected_reply "$dir" 12 0 250)
 if start_dialog "$dir"; then
@@ -67,7 +65,7 @@ fi
 
 # 3. Cancel, Esc and closing the window leave both files untouched.
 for way in "alt+n" "Escape" "alt+F4"; do
-  dir=/tmp/e2e-parabola/cancel
+  dir=$scratch/cancel
   lay_folder "$dir" "$host_file"
   printf '10\r\n20\r\n5\r\n0\r\n3\r\n' > "$dir/parabola.dat"
   cp "$dir/JWC_TEMP.TXT" "$dir/host.copy"
@@ -86,7 +84,7 @@ for way in "alt+n" "Escape" "alt+F4"; do
 done
 
 # 4. A UTF-8 exchange file gets a UTF-8 reply.
-dir=/tmp/e2e-parabola/utf8
+dir=$scratch/utf8
 lay_folder "$dir" $'\xEF\xBB\xBF'"$host_file"
 expected=$(expected_reply "$dir" 7 1 100)
 if start_dialog "$dir"; then
@@ -99,7 +97,7 @@ else
 fi
 
 # 5. A folder whose name holds Japanese characters.
-dir="/tmp/e2e-parabola/図面 フォルダ"
+dir="$scratch/図面 フォルダ"
 lay_folder "$dir" "$host_file"
 expected=$(expected_reply "$dir" 7 1 100)
 if start_dialog "$dir"; then
@@ -113,7 +111,7 @@ fi
 
 # 6. A folder whose name is in code page 932 bytes, not UTF-8, as archives
 # from Japanese systems unpack it.
-dir=$'/tmp/e2e-parabola/\x90\x7d\x96\xca'
+dir="$scratch/"$'\x90\x7d\x96\xca'
 lay_folder "$dir" "$host_file"
 expected=$(expected_reply "$dir" 7 1 100)
 if start_dialog "$dir"; then
@@ -126,7 +124,7 @@ else
 fi
 
 # 7. No exchange file: OK still writes a reply.
-dir=/tmp/e2e-parabola/missing
+dir=$scratch/missing
 lay_folder "$dir" ""
 expected=$(expected_reply "$dir" 7 1 100)
 if start_dialog "$dir"; then
@@ -137,5 +135,4 @@ else
   fail "the dialog did not appear without an exchange file"
 fi
 
-echo "e2e: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

@@ -26,13 +26,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 example=$root/examples/circle_marks
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 
-passed=0
-failed=0
-pass() { echo "  ok: $1"; passed=$((passed + 1)); }
-fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
-
-tmp=$(mktemp -d) || exit 1
-trap 'rm -rf "$tmp"' EXIT
+report_name=consumer
+source "$root/tests/report.sh"
+new_scratch
+tmp=$scratch
 
 # Runs a command with its output in a log; on failure the end of the log is shown.
 logged() {  # log, command...
@@ -192,13 +189,14 @@ consume native "$build_native" g++ "" -DCMAKE_PREFIX_PATH="$tmp/prefix-native"
 wine_runner=wine-is-missing
 if command -v wine >/dev/null 2>&1; then
   source "$root/scripts/wine-env.sh"
-  wine_ready
-  wine_runner=$WINE
+  if wine_ready; then
+    wine_runner=$WINE
+    at_exit wine_stop
+  fi
 fi
 # The mingw toolchain searches for packages only below its find root, so the
 # prefix's package folder is named directly.
 consume windows "$build_windows" x86_64-w64-mingw32-g++-posix "$wine_runner" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGaibuExchange_DIR="$tmp/prefix-windows/lib/cmake/GaibuExchange"
 
-echo "consumer: $passed passed, $failed failed"
-[ $failed -eq 0 ]
+finish

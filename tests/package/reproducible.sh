@@ -8,13 +8,9 @@
 #   tests/package/reproducible.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-passed=0
-failed=0
-pass() { echo "  ok: $1"; passed=$((passed + 1)); }
-fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
+report_name=reproducible
+source "$root/tests/report.sh"
+new_scratch
 
 first="$scratch/a"
 second="$scratch/a second clone/of the repository"
@@ -57,5 +53,4 @@ for exe in "$stage_a"*.exe; do
   if [ -z "$foreign" ]; then pass "$name needs only Windows' own DLLs"; else fail "$name needs $foreign"; fi
 done
 
-echo "reproducible: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

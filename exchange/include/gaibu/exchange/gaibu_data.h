@@ -51,6 +51,24 @@ class TGaibuData {
 
   /// Appends (a_yn, a_no) to the entity order.
   void SetEntNo(std::int32_t a_yn, std::int32_t a_no);
+
+  /// Calls visit(kind, record) with the kind code and the record behind
+  /// position i of the entity order (record types: TExEntLine for kind 1,
+  /// TExEntCircle 2, TExEntArc 3, TExEntText 4, TExEntPnt 5, TExEntMark 6,
+  /// TExEntDim 7, TExEntBlk 8, TExEntSld2 9, TExEntSld3 10, TExEntSld4 11,
+  /// TExEntSldC 12 and 13, TExEntSldD 14 and 15) and returns true; returns
+  /// false without calling it when i is outside the order or its entry names
+  /// no existing record.
+  template <typename Visit>
+  bool VisitEntity(std::int32_t i, Visit&& visit) const {
+    return VisitEntityOf(*this, i, visit);
+  }
+  /// The same with a mutable record.
+  template <typename Visit>
+  bool VisitEntity(std::int32_t i, Visit&& visit) {
+    return VisitEntityOf(*this, i, visit);
+  }
+
   /// Fills at from the pen state; changes nothing in the object.
   void SetEntAttr(TExEntAttr& at) const;
 
@@ -313,45 +331,6 @@ class TGaibuData {
   /// Sends the line unless one of its values is not finite.
   void SendLine(TCommandLine& line);
 
-  // Re-emission of one entity each: the index in the list of its kind, then
-  // the override values that the kind uses.
-  void S_EntLine(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
-                 std::int32_t wid);
-  /// A line in the polyline pass; p is the position after which the next line
-  /// of the same polyline stands. True while the polyline continues.
-  bool S_EntLinep(std::int32_t no, std::int32_t p, std::int32_t& cursor, std::int32_t lgrp, std::int32_t lay,
-                  std::int32_t col, std::int32_t ltp, std::int32_t wid);
-  void S_EntCircle(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
-                   std::int32_t wid);
-  void S_EntArc(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
-                std::int32_t wid);
-  void S_EntText(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t tcol, std::int32_t mbs);
-  void S_EntTen(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t wid);
-  void S_EntMark(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t wid);
-  void S_EntDim(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t ltp,
-                std::int32_t wid, std::int32_t tcol, std::int32_t mbs);
-  void S_EntSolid2(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol,
-                   std::int32_t wid);
-  void S_EntSolid3(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
-  void S_EntSolid4(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
-  void S_EntSolidC(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
-  void S_EntSolidD(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol,
-                   std::int32_t wid);
-  void S_EntSolidO(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
-  void S_EntSolidG(std::int32_t no, std::int32_t lgrp, std::int32_t lay, std::int32_t col, std::int32_t scol);
-  /// Writes the entity at position i of the order by the emitter of its kind.
-  void EmitEntity(std::int32_t i, const std::int32_t (&a)[8]);
-  /// Offers layer group and layer, resolved against the overrides.
-  void SendLayer(const TExEntAttr& own, std::int32_t lgrp, std::int32_t lay);
-  /// The solid colour rule: the own colour or the override, the solid colour
-  /// through the colour code 10.
-  void SendSolidColour(const TExEntAttr& own, std::int32_t ownColour, std::int32_t col, std::int32_t scol);
-  /// The text type of a text or dimension text, free-size in the given colour
-  /// when it is overridden.
-  void SendTextType(const TExEntText& text, std::int32_t tcol);
-  /// Whether position i of the order names an entity that exists.
-  bool ValidEntry(std::int32_t i) const;
-
   /// Applies the tokens of one line to the object.
   void ReadTokens(const TTokenizer& t);
 
@@ -368,6 +347,10 @@ class TGaibuData {
   /// Closes the record of an entity: clears the attribute bits, the announced
   /// point number and both group flags.
   void EndEntity();
+
+  /// Both VisitEntity in one: self is the object, const or not.
+  template <typename Self, typename Visit>
+  static bool VisitEntityOf(Self& self, std::int32_t i, Visit& visit);
 
   /// The storage of the line being read, when it may be taken (see ReadTempLine).
   std::u16string* lineStorage_ = nullptr;
@@ -415,4 +398,35 @@ T* TGaibuData::StoreEntity(std::int32_t kind, TExList<T>& list, std::int32_t& co
   T& record = AppendByGrowthRule(list, count);
   SetEntAttr(record.att);
   return &record;
+}
+
+template <typename Self, typename Visit>
+bool TGaibuData::VisitEntityOf(Self& self, std::int32_t i, Visit& visit) {
+  if (i < 0 || i >= self.EntN || i >= self.EntNo.Length()) return false;
+  // A copy, so that a visit that changes the order cannot change what is visited.
+  const TExEntNo entry = self.EntNo[i];
+  // Counts and storage may stand apart (DataFree), so both bound the index.
+  auto in = [&entry, &visit](auto& list, std::int32_t count) {
+    if (entry.no < 0 || entry.no >= count || entry.no >= list.Length()) return false;
+    visit(entry.yn, list[entry.no]);
+    return true;
+  };
+  switch (entry.yn) {
+    case kKindLine: return in(self.EntLine, self.EntLineN);
+    case kKindCircle: return in(self.EntCirc, self.EntCircN);
+    case kKindArc: return in(self.EntArc, self.EntArcN);
+    case kKindText: return in(self.EntText, self.EntTextN);
+    case kKindPoint: return in(self.EntPnt, self.EntPntN);
+    case kKindMark: return in(self.EntMark, self.EntMarkN);
+    case kKindDim: return in(self.EntDim, self.EntDimN);
+    case kKindBlock: return in(self.EntBlk, self.EntBlkN);
+    case kKindSolid2: return in(self.EntSld2, self.EntSld2N);
+    case kKindSolid3: return in(self.EntSld3, self.EntSld3N);
+    case kKindSolid4: return in(self.EntSld4, self.EntSld4N);
+    case kKindSolidC: return in(self.EntSldC, self.EntSldCN);
+    case kKindSolidE: return in(self.EntSldE, self.EntSldEN);
+    case kKindSolidO: return in(self.EntSldO, self.EntSldON);
+    case kKindSolidG: return in(self.EntSldG, self.EntSldGN);
+    default: return false;
+  }
 }

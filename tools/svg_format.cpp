@@ -1,0 +1,54 @@
+#include "tools/svg_format.h"
+
+#include <charconv>
+
+namespace tools {
+
+void Num(std::string& out, double v) {
+  if (v == 0) v = 0;  // writes negative zero as "0"
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, result.ptr);
+}
+
+void Int(std::string& out, long long v) {
+  char buffer[24];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  out.append(buffer, result.ptr);
+}
+
+
+void Length(std::string& out, double v) {
+  char buffer[400];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);
+  if (result.ec == std::errc()) {
+    out.append(buffer, result.ptr);
+  } else {
+    Num(out, v);
+  }
+}
+
+void Point(std::string& out, double x, double y) {
+  Num(out, x);
+  out += ' ';
+  Num(out, y);
+}
+
+void AppendColour(std::string& out, std::int32_t rgb) {
+  static const char kHex[] = "0123456789abcdef";
+  const std::uint32_t v = static_cast<std::uint32_t>(rgb);
+  out += '#';
+  for (const int shift : {0, 8, 16}) {
+    const std::uint32_t byte = (v >> shift) & 0xFFu;
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xFu];
+  }
+}
+
+std::string HexColour(std::int32_t rgb) {
+  std::string out;
+  AppendColour(out, rgb);
+  return out;
+}
+
+}  // namespace tools
