@@ -49,37 +49,54 @@ enum SettingRow : std::int32_t {
   kRowNone = 0,
 };
 
-// The first setting row that fits the line, or kRowNone.
+// The first setting row that fits the line, or kRowNone. Rows are tried in
+// a fixed order; only rows whose keyword begins with the token's first
+// character can fit, so the order is kept within each first character.
 std::int32_t MatchSettingRow(Text t0, std::int32_t n) {
-  if (TextPos(u"file=", t0) >= 0) return kRowFileName;
-  if (t0 == u"hk" && n >= 2) return kRowAxisAngle;
-  if (t0 == u"hs" && n >= 17) return kRowScales;
-  if (t0 == u"hzs" && n >= 3) return kRowPaperSize;
-  if (t0 == u"hcw" && n >= 11) return kRowTextWidths;
-  if (t0 == u"hch" && n >= 11) return kRowTextHeights;
-  if (t0 == u"hcd" && n >= 11) return kRowTextDepths;
-  if (t0 == u"hcc" && n >= 11) return kRowTextColours;
-  if (t0 == u"bz") return kRowPaperLengths;
-  if (t0 == u"hn" && n >= 5) return kRowArea;
-  if (t0 == u"hrgb" && n >= 9) return kRowRgb;
-  if (BeginsWith(t0, u"lgn")) return kRowLayerGroupName;
-  if (BeginsWith(t0, u"lyn")) return kRowLayerName;
-  if (BeginsWith(t0, u"lg")) return kRowLayerGroup;
-  if (BeginsWith(t0, u"ly")) return kRowLayer;
-  if (BeginsWith(t0, u"lc")) return kRowColour;
-  if (BeginsWith(t0, u"lt")) return kRowLineType;
-  if (BeginsWith(t0, u"lw")) return kRowWidth;
-  if (BeginsWith(t0, u"cn$")) return kRowFont;
-  if (BeginsWith(t0, u"cn")) return kRowTextType;
-  if (BeginsWith(t0, u"cc")) return kRowCcCode;
-  if (AttributeBit(t0) != 0) return kRowAttribute;
-  if (BeginsWith(t0, u"pn")) return kRowPointColour;
-  if (t0 == u"pl") return kRowPolylineBegins;
-  if (t0 == u"msg") return kRowDimensionBegins;
-  if (t0 == u"#") return kRowGroupEnds;
-  if (BeginsWith(t0, u"hp") && n >= 3) return kRowIndicatedPoint;
-  if (BeginsWith(t0, u"hhp")) return kRowIndicatedPointNumber;
-  return kRowNone;
+  if (t0.find(u"file=") != Text::npos) return kRowFileName;
+  switch (t0.empty() ? u'\0' : t0[0]) {
+    case u'h':
+      if (t0 == u"hk" && n >= 2) return kRowAxisAngle;
+      if (t0 == u"hs" && n >= 17) return kRowScales;
+      if (t0 == u"hzs" && n >= 3) return kRowPaperSize;
+      if (t0 == u"hcw" && n >= 11) return kRowTextWidths;
+      if (t0 == u"hch" && n >= 11) return kRowTextHeights;
+      if (t0 == u"hcd" && n >= 11) return kRowTextDepths;
+      if (t0 == u"hcc" && n >= 11) return kRowTextColours;
+      if (t0 == u"hn" && n >= 5) return kRowArea;
+      if (t0 == u"hrgb" && n >= 9) return kRowRgb;
+      if (BeginsWith(t0, u"hp") && n >= 3) return kRowIndicatedPoint;
+      if (BeginsWith(t0, u"hhp")) return kRowIndicatedPointNumber;
+      return kRowNone;
+    case u'b':
+      return t0 == u"bz" ? kRowPaperLengths : kRowNone;
+    case u'l':
+      if (BeginsWith(t0, u"lgn")) return kRowLayerGroupName;
+      if (BeginsWith(t0, u"lyn")) return kRowLayerName;
+      if (BeginsWith(t0, u"lg")) return kRowLayerGroup;
+      if (BeginsWith(t0, u"ly")) return kRowLayer;
+      if (BeginsWith(t0, u"lc")) return kRowColour;
+      if (BeginsWith(t0, u"lt")) return kRowLineType;
+      if (BeginsWith(t0, u"lw")) return kRowWidth;
+      return kRowNone;
+    case u'c':
+      if (BeginsWith(t0, u"cn$")) return kRowFont;
+      if (BeginsWith(t0, u"cn")) return kRowTextType;
+      if (BeginsWith(t0, u"cc")) return kRowCcCode;
+      return kRowNone;
+    case u'z':
+      return AttributeBit(t0) != 0 ? kRowAttribute : kRowNone;
+    case u'p':
+      if (BeginsWith(t0, u"pn")) return kRowPointColour;
+      if (t0 == u"pl") return kRowPolylineBegins;
+      return kRowNone;
+    case u'm':
+      return t0 == u"msg" ? kRowDimensionBegins : kRowNone;
+    case u'#':
+      return t0 == u"#" ? kRowGroupEnds : kRowNone;
+    default:
+      return kRowNone;
+  }
 }
 
 // A layer group or layer number from one hexadecimal digit; anything outside

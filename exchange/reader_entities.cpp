@@ -38,6 +38,8 @@ void TGaibuData::EndEntity() {
 
 bool TGaibuData::ReadEntityRecord(const TTokenizer& t) {
   const Text t0 = t[0];
+  // Every entity keyword has two characters; a line of numbers stops here.
+  if (t0.size() != 2) return false;
   const std::int32_t n = t.Count();
   auto F = [&t](std::int32_t k) { return TextToFloat(t[k]); };
 

@@ -18,8 +18,9 @@ class TTokenizer {
 
   /// Splits a copy of the line.
   void Split(std::u16string_view line);
-  /// Splits the line in place: the tokens are gathered at its front, so its
-  /// characters change; the tokens are views into it.
+  /// Splits the line in place: the tokens are views into it, and where a
+  /// character inside a token is dropped the token's later characters move
+  /// up, so the line's characters may change.
   void Split(char16_t* line, std::size_t size);
 
   /// The token count n: the index of the last token begun plus one.
@@ -27,7 +28,7 @@ class TTokenizer {
   /// Token k; the empty text for k at or beyond the count.
   std::u16string_view operator[](std::int32_t k) const {
     if (k < 0 || k >= count_) return {};
-    return std::u16string_view(line_ + starts_[k], starts_[k + 1] - starts_[k]);
+    return std::u16string_view(line_ + starts_[k], ends_[k] - starts_[k]);
   }
   /// Token k as a string of its own. When k is the last token, long, and the
   /// line was split in storage's own characters, the storage is taken
@@ -36,7 +37,8 @@ class TTokenizer {
 
  private:
   std::u16string own_;       // the copy that Split(view) splits
-  char16_t* line_ = nullptr;  // the characters of all tokens, back to back
-  std::array<std::size_t, kMaxTokens + 1> starts_{};
+  char16_t* line_ = nullptr;  // the line the tokens lie in
+  std::array<std::size_t, kMaxTokens> starts_{};
+  std::array<std::size_t, kMaxTokens> ends_{};
   std::int32_t count_ = 0;
 };

@@ -353,8 +353,12 @@ void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
   std::size_t i = 0;
   while (i < n) {
     if (text[i] < 0x80) {
-      out.push_back(static_cast<char>(text[i]));
-      ++i;
+      std::size_t j = i;
+      while (j < n && text[j] < 0x80) ++j;
+      const std::size_t base = out.size();
+      out.resize(base + (j - i));
+      char* o = out.data() + base;
+      for (; i < j; ++i) *o++ = static_cast<char>(text[i]);
       continue;
     }
     std::size_t j = i;

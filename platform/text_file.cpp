@@ -223,12 +223,16 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
 }
 
 void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
-  out.reserve(out.size() + text.size());
+  // Room for the longest encoding (three bytes a unit; a pair is four bytes
+  // for two units), written through a pointer and cut to size at the end.
+  const std::size_t base = out.size();
   const std::size_t n = text.size();
+  out.resize(base + 3 * n);
+  char* o = out.data() + base;
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t cp = text[i];
     if (cp < 0x80) {
-      out.push_back(static_cast<char>(cp));
+      *o++ = static_cast<char>(cp);
       continue;
     }
     if (cp >= 0xD800 && cp <= 0xDFFF) {
@@ -240,17 +244,18 @@ void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
       }
     }
     if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      *o++ = static_cast<char>(0xC0 | (cp >> 6));
     } else if (cp < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      *o++ = static_cast<char>(0xE0 | (cp >> 12));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      *o++ = static_cast<char>(0xF0 | (cp >> 18));
+      *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     }
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 std::string ToUtf8(std::u16string_view text) {

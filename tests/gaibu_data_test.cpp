@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
+#include <string>
 #include <typeindex>
 #include <typeinfo>
 
@@ -158,6 +161,65 @@ TEST(GaibuData, ListsGrowInBlocksOfAThousand) {
   for (std::int32_t k = g.EntN; k < g.EntNo.Length(); ++k) {
     ASSERT_EQ(g.EntNo[k].yn, 0) << k;
     ASSERT_EQ(g.EntNo[k].no, 0) << k;
+  }
+}
+
+namespace {
+
+template <typename T>
+bool ValueIsZeroBytes() {
+  const T value{};
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+  return std::all_of(bytes, bytes + sizeof value, [](unsigned char b) { return b == 0; });
+}
+
+// Fills a list, releases it and grows it again: the new storage holds only
+// default entries, whatever the released storage held.
+template <typename T>
+void ExpectFreshStorageAfterRelease(T marked) {
+  TExList<T> list;
+  list.SetLength(2500);
+  for (std::int32_t k = 0; k < list.Length(); ++k) list[k] = marked;
+  list.SetLength(0);
+  list.SetLength(3000);
+  const T fresh{};
+  for (std::int32_t k = 0; k < list.Length(); ++k) ASSERT_EQ(std::memcmp(&list[k], &fresh, sizeof(T)), 0) << k;
+}
+
+}  // namespace
+
+TEST(GaibuData, ListStorageHoldsDefaultEntriesWhereverItComesFrom) {
+  // Records without texts take their default from zero-filled storage: all
+  // their fields must start at zero.
+  static_assert(TExList<TExEntLine>::kZeroBytesAreDefault && TExList<TExEntSld4>::kZeroBytesAreDefault);
+  static_assert(!TExList<TExEntText>::kZeroBytesAreDefault && !TExList<std::u16string>::kZeroBytesAreDefault);
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntNo>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntLine>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntCircle>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntArc>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntPnt>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntMark>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntSld2>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntSld3>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntSld4>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntSldC>());
+  EXPECT_TRUE(ValueIsZeroBytes<TExEntSldD>());
+
+  TExEntLine line;
+  line.att.Col = 5;
+  line.x2 = 1.5;
+  ExpectFreshStorageAfterRelease(line);
+  TExEntNo entry{3, 4};
+  ExpectFreshStorageAfterRelease(entry);
+
+  TExList<TExEntText> texts;
+  texts.SetLength(1000);
+  texts[999].st = u"a text long enough for storage of its own";
+  texts[999].x1 = 2;
+  texts.SetLength(0);
+  texts.SetLength(2000);
+  for (std::int32_t k = 0; k < texts.Length(); ++k) {
+    ASSERT_TRUE(texts[k].st.empty() && texts[k].fo.empty() && texts[k].x1 == 0) << k;
   }
 }
 

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
@@ -69,6 +74,39 @@ TEST(TextToFloat, FollowsItsGrammar) {
   EXPECT_EQ(TextToFloat(std::u16string(500, u'0') + u"1.5"), 1.5);
 }
 
+// Plain decimals are read by a shortcut of their own; every one of them must
+// read as the general path (from_chars) reads it, to the last bit, on each
+// side of the shortcut's limits: 2^53 as the digits' integer, 19 digits, 22
+// digits after the full stop.
+TEST(TextToFloat, PlainDecimalsReadAsTheGeneralPathReadsThem) {
+  auto general = [](const std::string& text) {
+    double value = 0;
+    const char* start = text.c_str() + (text[0] == '+' ? 1 : 0);
+    std::from_chars(start, text.c_str() + text.size(), value);
+    return value;
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  std::vector<std::string> texts = {
+      "0", "-0", "-0.000", "+7", "5.", ".5", "-.5", "9007199254740992", "9007199254740993",
+      "900719925474099.3", "90071992547409.93", "0.1", "0.3", "123.456", "-1000000.001",
+      "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
+      "0.00000000000000000000001", "1.7976931348623157", "4.9406564584124654", "0.30000000000000004"};
+  std::uint64_t state = 7;
+  auto next = [&state]() { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = next() % 4 == 0 ? "-" : "";
+    const int whole = static_cast<int>(next() % 12), fraction = static_cast<int>(next() % 25);
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + next() % 10);
+    if (fraction > 0 || whole == 0) text += '.';
+    for (int k = 0; k < fraction || (whole == 0 && k == 0); ++k) text += static_cast<char>('0' + next() % 10);
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const std::u16string wide(text.begin(), text.end());
+    ASSERT_TRUE(same(TextToFloat(wide), general(text))) << text;
+  }
+}
+
 TEST(FloatToText, Writes15SignificantDigitsWithAFullStop) {
   struct Case {
     double value;
@@ -123,6 +161,49 @@ TEST(FloatToText, RoundTripsThroughTextToFloatAt15Digits) {
   for (const double value : {largest, std::nextafter(largest, 0.0), 1.797693134862315e308}) {
     EXPECT_EQ(TextToFloat(FloatToText(value)), 1.79769313486231e308) << value;
     EXPECT_EQ(TextToFloat(FloatToText(-value)), -1.79769313486231e308) << value;
+  }
+}
+
+// The digits of the common magnitudes are computed without to_chars; they
+// must be to_chars' digits wherever the two could part: beside powers of ten
+// (where the decimal exponent changes), at halves between two 15-digit
+// numbers (which go to the even one), at the ends of that range and on the
+// numbers an exchange file holds.
+TEST(FloatToText, WritesTheDigitsOfToCharsAtTheEdgesOfItsShortcut) {
+  std::vector<double> values;
+  for (int k = -9; k <= 15; ++k) {
+    const double power = std::pow(10.0, k);
+    double below = power, above = power;
+    for (int step = 0; step < 40; ++step) {
+      values.push_back(below = std::nextafter(below, 0.0));
+      values.push_back(above = std::nextafter(above, 1e300));
+    }
+    values.push_back(power);
+    values.push_back(power * (1 - 5e-16));
+    values.push_back(power * (1 - 5e-15));
+  }
+  // Exact halves: 16 significant digits ending in 5, and dyadic fractions.
+  for (const double value : {1234567890123.125, 1234567890123.375, 123456789012.0625, 99999999999999.5,
+                             0.000000123456789012345, 12345678901234.5, 12345678901235.5}) {
+    values.push_back(value);
+  }
+  std::uint64_t state = 99;
+  auto next = [&state]() { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(next() >> 20) - (1ll << 43)) / 1000.0);
+    std::uint64_t bits = next();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+  }
+  for (const double value : values) {
+    const std::u16string text = FloatToText(value);
+    char expected[40], got[40];
+    std::snprintf(expected, sizeof expected, "%.14e", value);
+    std::snprintf(got, sizeof got, "%.14e", TextToFloat(text));
+    if (std::fabs(value) <= 1.79769313486231e308) {
+      ASSERT_STREQ(got, expected) << U8(text);
+    }
   }
 }
 

@@ -1,8 +1,13 @@
 #include "gaibu/platform/platform.h"
+#include "gaibu/platform/block_storage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -516,6 +521,39 @@ TEST(FileNames, AnyBytesComeBackAndReachTheirFiles) {
   EXPECT_EQ(args[1], u"7");
 }
 #endif
+
+TEST(BlockStorage, BlocksAreZeroAlignedApartAndFreshAfterBeingFreed) {
+  // Sizes of the lists' blocks, enough of them to need several regions.
+  const std::size_t sizes[] = {8000, 64000, 56000, 104000, 176000, 240000, 96000};
+  struct Block {
+    unsigned char* bytes;
+    std::size_t size;
+  };
+  std::vector<Block> blocks;
+  auto allocate = [&blocks](std::size_t size) {
+    auto* bytes = static_cast<unsigned char*>(platform::AllocateZeroedBlock(size));
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(bytes) % alignof(std::max_align_t), 0u);
+    ASSERT_TRUE(std::all_of(bytes, bytes + size, [](unsigned char b) { return b == 0; })) << size;
+    blocks.push_back({bytes, size});
+  };
+  for (int k = 0; k < 300; ++k) allocate(sizes[k % std::size(sizes)]);
+  // Each block is its own: marks written into all of them stay.
+  for (std::size_t k = 0; k < blocks.size(); ++k) std::memset(blocks[k].bytes, static_cast<int>(k % 251 + 1), blocks[k].size);
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const unsigned char mark = static_cast<unsigned char>(k % 251 + 1);
+    ASSERT_TRUE(std::all_of(blocks[k].bytes, blocks[k].bytes + blocks[k].size,
+                            [mark](unsigned char b) { return b == mark; }))
+        << k;
+  }
+  // Freed in another order than taken, and taken again: zero once more.
+  for (std::size_t k = 0; k < blocks.size(); k += 2) platform::FreeBlock(blocks[k].bytes, blocks[k].size);
+  for (std::size_t k = blocks.size(); k-- > 0;) {
+    if (k % 2 == 1) platform::FreeBlock(blocks[k].bytes, blocks[k].size);
+  }
+  blocks.clear();
+  for (int k = 0; k < 100; ++k) allocate(sizes[k % std::size(sizes)]);
+  for (const Block& block : blocks) platform::FreeBlock(block.bytes, block.size);
+}
 
 TEST(UpperCase, FollowsTheLocaleForLetters) {
   EXPECT_EQ(platform::UpperCase(u"true on"), u"TRUE ON");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,52 @@ TEST(Tokenizer, CutsLinesByTheSplittingRules) {
     t.Split(c.line);
     EXPECT_EQ(t.Count(), static_cast<std::int32_t>(c.tokens.size())) << U8(c.line);
     EXPECT_EQ(Show(Tokens(t)), Show(c.tokens)) << U8(c.line);
+  }
+}
+
+// The splitting rules written out character by character, as plainly as they
+// read, to hold the tokenizer against on lines of every mix of characters.
+std::vector<std::u16string> ModelTokens(const std::u16string& line) {
+  std::vector<std::u16string> tokens(1);
+  std::size_t i = 0;
+  for (; i < line.size(); ++i) {
+    const char16_t c = line[i];
+    if (c == u'"' || c == u'=') {
+      if (c == u'=') tokens.back() += c;
+      for (++i; i < line.size(); ++i) {
+        if (line[i] >= u' ') tokens.back() += line[i];
+      }
+      break;
+    }
+    if (c == u' ' || c == u'\t') {
+      if (!tokens.back().empty()) {
+        if (tokens.size() == TTokenizer::kMaxTokens) break;
+        tokens.emplace_back();
+      }
+    } else if (c > u' ') {
+      tokens.back() += c;
+    }
+  }
+  return tokens;
+}
+
+TEST(Tokenizer, SplitsAsTheRulesReadOnLinesOfEveryMix) {
+  const std::u16string alphabet = u"ab  \t\"=\x01\x1F\u3042\xD83D\xDE00.-7";
+  std::uint64_t state = 11;
+  auto next = [&state]() { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
+  TTokenizer t;
+  for (int i = 0; i < 50000; ++i) {
+    std::u16string line;
+    const std::size_t length = next() % 24;
+    for (std::size_t k = 0; k < length; ++k) line += alphabet[next() % alphabet.size()];
+    t.Split(line);
+    ASSERT_EQ(Show(Tokens(t)), Show(ModelTokens(line))) << U8(line);
+  }
+  // Lines around the table's end.
+  for (int extra = 0; extra < 3; ++extra) {
+    std::u16string line = Numbered(399 + extra) + u" \x01 \"x=y\x02z";
+    t.Split(line);
+    ASSERT_EQ(Show(Tokens(t)), Show(ModelTokens(line))) << extra;
   }
 }
 

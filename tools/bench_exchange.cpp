@@ -9,7 +9,7 @@
 // - S_EntAllp against S_EntAll on one polyline of 200,000 lines and on 20,000
 //   polylines of 10 lines each.
 //
-//   bench_exchange [entities] [folder]
+//   bench_exchange [--files-only] [entities] [folder]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +39,16 @@ double Seconds(const std::function<void()>& work) {
 double BestOf(int runs, const std::function<void()>& work) {
   double best = 1e30;
   for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(work));
+  return best;
+}
+
+// The same with an untimed preparation before each run.
+double BestOf(int runs, const std::function<void()>& prepare, const std::function<void()>& work) {
+  double best = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    prepare();
+    best = std::min(best, Seconds(work));
+  }
   return best;
 }
 
@@ -232,24 +242,28 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   std::printf("  load and split into lines (LoadTextLines): %.3f s\n", load);
   std::printf("  split only, lines not kept (ForEachTextLine): %.3f s\n", split);
   std::printf("  OpenTempFile:                                %.3f s\n", read);
-  std::printf("  ratio OpenTempFile / load and split: %.2f (goal: at most 4)\n", read / load);
-  std::printf("  ratio OpenTempFile / split only:     %.2f\n", read / split);
+  std::printf("  ratio OpenTempFile / load and split: %.2f\n", read / load);
+  std::printf("  ratio OpenTempFile / split only:     %.2f (goal: at most 2)\n", read / split);
 
   TGaibuData data;
   data.OpenTempFile(path);
   const std::u16string out = path + u".out";
-  const double write = BestOf(3, [&] {
-    data.StopGaibu();
-    data.S_Init();
-    data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-    data.SaveTempFile(out);
-  });
-  const double writePolylines = BestOf(3, [&] {
-    data.StopGaibu();
-    data.S_Init();
-    data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-    data.SaveTempFile(out);
-  });
+  // A tool writes its reply once, into an empty buffer: emptying the buffer
+  // of the run before is not timed.
+  const double write = BestOf(
+      3, [&] { data.StopGaibu(); },
+      [&] {
+        data.S_Init();
+        data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        data.SaveTempFile(out);
+      });
+  const double writePolylines = BestOf(
+      3, [&] { data.StopGaibu(); },
+      [&] {
+        data.S_Init();
+        data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        data.SaveTempFile(out);
+      });
   platform::RemoveFile(out);
   const std::string dumpPath = platform::ToUtf8(out) + ".json";
   const double dump = BestOf(3, [&] {
@@ -263,10 +277,10 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   const std::u16string svgPath = out + u".svg";
   const double picture = BestOf(3, [&] { tools::WriteSvgFile(data, tools::SvgOptions{}, svgPath); });
   platform::RemoveFile(svgPath);
-  std::printf("  JSON dump:   %.3f s, ratio to reading %.2f (goal: at most 2)\n", dump, dump / read);
-  std::printf("  SVG picture: %.3f s, ratio to reading %.2f (goal: at most 2)\n", picture, picture / read);
-  std::printf("  S_EntAll and SaveTempFile:  %.3f s, ratio to reading %.2f (goal: at most 3)\n", write, write / read);
-  std::printf("  S_EntAllp and SaveTempFile: %.3f s, ratio to reading %.2f (goal: at most 3)\n", writePolylines,
+  std::printf("  JSON dump:   %.3f s, ratio to reading %.2f (goal: at most 1.5)\n", dump, dump / read);
+  std::printf("  SVG picture: %.3f s, ratio to reading %.2f (goal: at most 1.5)\n", picture, picture / read);
+  std::printf("  S_EntAll and SaveTempFile:  %.3f s, ratio to reading %.2f (goal: at most 1)\n", write, write / read);
+  std::printf("  S_EntAllp and SaveTempFile: %.3f s, ratio to reading %.2f (goal: at most 1.5)\n", writePolylines,
               writePolylines / read);
 
 #ifdef __linux__
@@ -323,10 +337,14 @@ int main(int argc, char** argv) {
     return PrintPeakMemoryOfLine(argv[2], std::atof(argv[3]));
   }
 #endif
-  const int entities = argc > 1 ? std::atoi(argv[1]) : 1000000;
-  const std::string folder = argc > 2 ? argv[2] : ".";
+  // --files-only writes the two files and keeps them, for timing whole
+  // processes on them (tools/bench_read.sh).
+  const bool filesOnly = argc > 1 && std::string(argv[1]) == "--files-only";
+  const int first = filesOnly ? 2 : 1;
+  const int entities = argc > first ? std::atoi(argv[first]) : 1000000;
+  const std::string folder = argc > first + 1 ? argv[first + 1] : ".";
   if (entities <= 0) {
-    std::fprintf(stderr, "usage: bench_exchange [entities] [folder]\n");
+    std::fprintf(stderr, "usage: bench_exchange [--files-only] [entities] [folder]\n");
     return 2;
   }
   const std::string utf8 = GenerateExchangeFile(entities);
@@ -336,6 +354,7 @@ int main(int argc, char** argv) {
                      [&utf8](const platform::ByteSink& sink) { return sink("\xEF\xBB\xBF") && sink(utf8); });
   const std::string ansi = ToCodePage932(utf8);
   platform::SaveBytes(platform::FromUtf8(ansiPath), ansi);
+  if (filesOnly) return 0;
 
   Measure("UTF-8 with mark", platform::FromUtf8(utf8Path), utf8.size() + 3);
   Measure("code page 932", platform::FromUtf8(ansiPath), ansi.size());

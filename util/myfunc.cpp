@@ -1,8 +1,11 @@
 #include "gaibu/util/myfunc.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "gaibu/platform/platform.h"
 
@@ -102,6 +105,42 @@ bool ParseFloat(const char* p, const char* end, double& value) {
   return true;
 }
 
+// Powers of ten that a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Integers up to this are exact in a double.
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+
+// The common number of an exchange file, read straight from its characters:
+// an optional sign, digits with at most one full stop among or after them, no
+// exponent, at most 2^53 once the full stop is taken out and at most 22
+// digits after it. Such a number is an exact integer divided by an exact power
+// of ten, and the one rounding of that division gives the nearest double, the
+// value from_chars gives. False for any other text, which the general path
+// then reads.
+bool ParseSimpleDecimal(std::u16string_view text, double& value) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  const bool negative = p < end && *p == u'-';
+  if (p < end && (*p == u'-' || *p == u'+')) ++p;
+  std::uint64_t whole = 0;
+  std::size_t digits = 0;
+  for (; p < end && *p >= u'0' && *p <= u'9'; ++p, ++digits) whole = whole * 10 + (*p - u'0');
+  std::size_t fractionDigits = 0;
+  if (p < end && *p == u'.') {
+    for (++p; p < end && *p >= u'0' && *p <= u'9'; ++p, ++fractionDigits) whole = whole * 10 + (*p - u'0');
+  }
+  // Nineteen digits cannot overflow; more go the general way.
+  if (p != end || digits + fractionDigits == 0 || digits + fractionDigits > 19 || whole > kExactIntegers ||
+      fractionDigits >= std::size(kExactPowersOfTen)) {
+    return false;
+  }
+  const double magnitude = static_cast<double>(whole) / kExactPowersOfTen[fractionDigits];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // Runs parse on the ASCII form of the text after its leading blanks; any other
 // character makes the text no number.
 template <typename T>
@@ -145,7 +184,86 @@ std::u16string IntToText(std::int32_t value) {
   return std::u16string(buffer, result.ptr);
 }
 
-double TextToFloat(std::u16string_view text) { return ConvertNumber<double>(text, ParseFloat); }
+double TextToFloat(std::u16string_view text) {
+  double value;
+  if (ParseSimpleDecimal(SkipLeadingBlanks(text), value)) return value;
+  return ConvertNumber<double>(text, ParseFloat);
+}
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr int kLargestScale = 22;
+
+struct PowersOfTen {
+  Wide exact[kLargestScale + 1];
+  double rounded[kLargestScale + 1];  // 10^-8 to 10^14, to find the exponent
+};
+
+constexpr PowersOfTen MakePowersOfTen() {
+  PowersOfTen powers{};
+  Wide power = 1;
+  for (int k = 0; k <= kLargestScale; ++k, power *= 10) powers.exact[k] = power;
+  // 10^(k - 8) as the nearest double, the value the literal would give.
+  constexpr double kRounded[] = {1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2, 1e3,
+                                 1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14};
+  for (int k = 0; k <= kLargestScale; ++k) powers.rounded[k] = kRounded[k];
+  return powers;
+}
+
+constexpr PowersOfTen kPowers = MakePowersOfTen();
+
+// The fifteen significant digits of a magnitude from 1e-7 to below 1e14 and
+// its decimal exponent, computed exactly: the double is m / 2^shift with an
+// integer m below 2^53, so m * 10^s is an integer of at most 126 bits, and
+// shifting it right gives the digits with the rest for the rounding, halves
+// to even as to_chars rounds. False outside that range (the caller then asks
+// to_chars), so the digits are always those to_chars writes.
+bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
+  if (!(magnitude >= 1e-7 && magnitude < 1e14)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  // A normal double: (2^52 + fraction) * 2^(field - 1075).
+  const auto field = static_cast<int>(bits >> 52);
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int shift = 1075 - field;  // magnitude = mantissa / 2^shift
+  if (shift <= 0 || shift > 127) return false;
+  // The decimal exponent from the rounded powers; near a power of ten it may
+  // be one off, which the exact quotient then shows.
+  int decimal = static_cast<int>(std::upper_bound(std::begin(kPowers.rounded), std::end(kPowers.rounded), magnitude) -
+                                 std::begin(kPowers.rounded)) - 9;
+  constexpr std::uint64_t kLow = 100000000000000;  // 10^14
+  constexpr std::uint64_t kHigh = kLow * 10;       // 10^15
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int scale = 14 - decimal;
+    if (scale < 0 || scale > kLargestScale) return false;
+    const Wide scaled = static_cast<Wide>(mantissa) * kPowers.exact[scale];
+    const Wide whole = scaled >> shift;
+    if (whole < kLow) {
+      --decimal;
+      continue;
+    }
+    if (whole >= kHigh) {
+      ++decimal;
+      continue;
+    }
+    const Wide rest = scaled & ((Wide{1} << shift) - 1);
+    const Wide half = Wide{1} << (shift - 1);
+    std::uint64_t rounded = static_cast<std::uint64_t>(whole);
+    if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+    if (rounded == kHigh) {
+      rounded = kLow;
+      ++decimal;
+    }
+    for (int i = 14; i >= 0; --i, rounded /= 10) digits[i] = static_cast<char>('0' + rounded % 10);
+    exponent = decimal;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void AppendFloatText(std::u16string& text, double value) {
   if (std::isnan(value)) {
@@ -162,50 +280,58 @@ void AppendFloatText(std::u16string& text, double value) {
   }
 
   // d.dddddddddddddde±x: the value rounded to 15 significant digits.
-  char scientific[40];
-  const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
-                                    std::chars_format::scientific, 14);
-  const char* p = scientific;
-  const bool negative = *p == '-';
-  if (negative) ++p;
   char digits[15];
-  digits[0] = *p++;
-  ++p;  // the point
-  for (int i = 1; i < 15; ++i) digits[i] = *p++;
-  ++p;  // the 'e'
   int exponent = 0;
-  std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
-  // Rounding the largest doubles up to 1.79769313486232E308 would leave the
-  // double range, and such a text reads back as 0: they are written as the
-  // largest 15-digit number that still reads back.
-  static constexpr char kLargest[] = "179769313486231";
-  if (exponent == 308 && std::memcmp(digits, kLargest, 15) > 0) std::memcpy(digits, kLargest, 15);
+  const bool negative = std::signbit(value);
+  if (!FifteenDigitsExactly(std::fabs(value), digits, exponent)) {
+    char scientific[40];
+    const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                      std::chars_format::scientific, 14);
+    const char* p = scientific;
+    if (negative) ++p;
+    digits[0] = *p++;
+    ++p;  // the point
+    for (int i = 1; i < 15; ++i) digits[i] = *p++;
+    ++p;  // the 'e'
+    std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
+    // Rounding the largest doubles up to 1.79769313486232E308 would leave the
+    // double range, and such a text reads back as 0: they are written as the
+    // largest 15-digit number that still reads back.
+    static constexpr char kLargest[] = "179769313486231";
+    if (exponent == 308 && std::memcmp(digits, kLargest, 15) > 0) std::memcpy(digits, kLargest, 15);
+  }
   int count = 15;
   while (count > 1 && digits[count - 1] == '0') --count;
 
-  if (negative) text.push_back(u'-');
+  // At most a sign, "0.000", 15 digits and "E-308": gathered here and
+  // appended at once.
+  char16_t out[32];
+  int n = 0;
+  if (negative) out[n++] = u'-';
   const int e = exponent + 1;  // digits before the decimal point in plain notation
   if (e >= -3 && e <= 15) {
     if (e <= 0) {
-      text.push_back(u'0');
-      text.push_back(u'.');
-      text.append(static_cast<std::size_t>(-e), u'0');
-      for (int i = 0; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
+      out[n++] = u'0';
+      out[n++] = u'.';
+      for (int i = 0; i < -e; ++i) out[n++] = u'0';
+      for (int i = 0; i < count; ++i) out[n++] = static_cast<char16_t>(digits[i]);
     } else {
-      for (int i = 0; i < e; ++i) text.push_back(static_cast<char16_t>(i < count ? digits[i] : '0'));
+      for (int i = 0; i < e; ++i) out[n++] = static_cast<char16_t>(i < count ? digits[i] : '0');
       if (count > e) {
-        text.push_back(u'.');
-        for (int i = e; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
+        out[n++] = u'.';
+        for (int i = e; i < count; ++i) out[n++] = static_cast<char16_t>(digits[i]);
       }
     }
+    text.append(out, static_cast<std::size_t>(n));
     return;
   }
-  text.push_back(static_cast<char16_t>(digits[0]));
+  out[n++] = static_cast<char16_t>(digits[0]);
   if (count > 1) {
-    text.push_back(u'.');
-    for (int i = 1; i < count; ++i) text.push_back(static_cast<char16_t>(digits[i]));
+    out[n++] = u'.';
+    for (int i = 1; i < count; ++i) out[n++] = static_cast<char16_t>(digits[i]);
   }
-  text.push_back(u'E');
+  out[n++] = u'E';
+  text.append(out, static_cast<std::size_t>(n));
   text += IntToText(e - 1);
 }
 

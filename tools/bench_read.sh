@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Times reading the benchmark's exchange file (1,000,000 entities, UTF-8 with
+# the mark and code page 932) as whole processes, best of several runs each,
+# in the same run:
+# - read_summary against tools/plain_reader.py, a plain Python reader of the
+#   same file (goal: at least 50 times faster);
+# - the Windows read_summary.exe under Wine against the native one (goal: at
+#   most 1.5 times slower), where the Windows build and Wine are there.
+#
+#   tools/bench_read.sh [runs] [entities]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-5}
+entities=${2:-1000000}
+native=$root/build/native/tools
+windows=$root/build/windows/tools
+work=$(mktemp -d "${TMPDIR:-/tmp}/gaibu-bench-read.XXXXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+for program in "$native/bench_exchange" "$native/read_summary"; do
+  [ -x "$program" ] || { echo "bench_read: $program is missing; build with bash scripts/build.sh native" >&2; exit 1; }
+done
+"$native/bench_exchange" --files-only "$entities" "$work" || exit 1
+
+# The shortest wall time of runs runs of the command, in seconds.
+best_of() {
+  local best="" t0 t1 took
+  for _ in $(seq "$runs"); do
+    t0=$(date +%s.%N)
+    "$@" >/dev/null 2>&1 || { echo "bench_read: $* failed" >&2; return 1; }
+    t1=$(date +%s.%N)
+    took=$(awk -v a="$t0" -v b="$t1" 'BEGIN { print b - a }')
+    if [ -z "$best" ] || awk -v t="$took" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$took; fi
+  done
+  printf '%.3f' "$best"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
+
+have_wine=0
+if [ -x "$windows/read_summary.exe" ]; then
+  source "$root/scripts/wine-env.sh"
+  if wine_ready; then
+    have_wine=1
+    "$WINESERVER" -p 2>/dev/null  # a running server, as on a used machine
+  fi
+fi
+
+for file in bench_utf8.txt bench_cp932.txt; do
+  path=$work/$file
+  ours=$(best_of "$native/read_summary" "$path") || exit 1
+  python=$(best_of python3 "$root/tools/plain_reader.py" "$path") || exit 1
+  echo "$file: read_summary $ours s, plain Python reader $python s: $(ratio "$python" "$ours") times faster (goal: at least 50)"
+  if [ $have_wine = 1 ]; then
+    under_wine=$(best_of "$WINE" "$windows/read_summary.exe" "Z:$path") || exit 1
+    echo "$file: read_summary.exe under Wine $under_wine s: $(ratio "$under_wine" "$ours") times the native one (goal: at most 1.5)"
+  fi
+done
+[ $have_wine = 1 ] && wine_stop
+exit 0
