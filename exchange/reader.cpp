@@ -53,7 +53,9 @@ enum SettingRow : std::int32_t {
 // a fixed order; only rows whose keyword begins with the token's first
 // character can fit, so the order is kept within each first character.
 std::int32_t MatchSettingRow(Text t0, std::int32_t n) {
-  if (t0.find(u"file=") != Text::npos) return kRowFileName;
+  // An equals sign ends the splitting, so a first token that holds one is
+  // the line's only token.
+  if (n == 1 && t0.find(u"file=") != Text::npos) return kRowFileName;
   switch (t0.empty() ? u'\0' : t0[0]) {
     case u'h':
       if (t0 == u"hk" && n >= 2) return kRowAxisAngle;

@@ -14,6 +14,10 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 constexpr std::size_t kChunkSize = 1 << 20;
+// Files are read in pieces of this size: small enough that the piece, its
+// undecoded rest and its decoded text stay a small part of what reading
+// keeps, large enough that the system calls do not count.
+constexpr std::size_t kReadSize = 1 << 18;
 
 // The longest line: text positions and lengths are 32-bit.
 constexpr std::size_t kMaxLineUnits = 0x7FFFFFFF;
@@ -298,10 +302,10 @@ TextLoadResult ForEachTextLine(const std::u16string& path, const std::function<v
 
     std::string pending;
     // Left uninitialised: a small file touches only the first pages of it.
-    const std::unique_ptr<char[]> chunk(new char[kChunkSize]);
+    const std::unique_ptr<char[]> chunk(new char[kReadSize]);
     bool atEnd = false;
     auto readMore = [&]() -> bool {
-      const std::int64_t got = file.Read(chunk.get(), kChunkSize);
+      const std::int64_t got = file.Read(chunk.get(), kReadSize);
       if (got < 0) return false;
       if (got == 0) atEnd = true;
       bytesRead += got;

@@ -10,6 +10,7 @@
 //   polylines of 10 lines each.
 //
 //   bench_exchange [--files-only] [entities] [folder]
+//   bench_exchange --reading FILE...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -337,6 +338,24 @@ int main(int argc, char** argv) {
     return PrintPeakMemoryOfLine(argv[2], std::atof(argv[3]));
   }
 #endif
+  // --reading FILE... times only the reading of the given files, so that the
+  // Windows build under Wine can be held against the native one without the
+  // start of a Windows process in the figures (tools/bench_read.sh).
+  if (argc >= 3 && std::string(argv[1]) == "--reading") {
+    for (int k = 2; k < argc; ++k) {
+      const std::u16string path = platform::FromUtf8(argv[k]);
+      std::size_t streamed = 0;
+      const double split = BestOf(5, [&] {
+        platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
+      });
+      const double read = BestOf(5, [&] {
+        TGaibuData data;
+        data.OpenTempFile(path);
+      });
+      std::printf("%s: split only %.3f s, OpenTempFile %.3f s\n", argv[k], split, read);
+    }
+    return 0;
+  }
   // --files-only writes the two files and keeps them, for timing whole
   // processes on them (tools/bench_read.sh).
   const bool filesOnly = argc > 1 && std::string(argv[1]) == "--files-only";

@@ -214,6 +214,31 @@ constexpr PowersOfTen MakePowersOfTen() {
 
 constexpr PowersOfTen kPowers = MakePowersOfTen();
 
+// Digits two at a time: "00" to "99".
+constexpr struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int k = 0; k < 100; ++k) {
+      text[2 * k] = static_cast<char>('0' + k / 10);
+      text[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+  }
+} kDigitPairs;
+
+// The 15 digits of a number below 10^15, leading zeros included: seven from
+// the part above 10^8 and eight from the rest, each in 32-bit arithmetic.
+void WriteFifteenDigits(std::uint64_t number, char (&digits)[15]) {
+  auto pairs = [](std::uint32_t value, char* end, int count) {
+    for (; count >= 2; count -= 2, value /= 100) {
+      end -= 2;
+      std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
+    }
+    if (count == 1) *--end = static_cast<char>('0' + value % 10);
+  };
+  pairs(static_cast<std::uint32_t>(number % 100000000), digits + 15, 8);
+  pairs(static_cast<std::uint32_t>(number / 100000000), digits + 7, 7);
+}
+
 // The fifteen significant digits of a magnitude from 1e-7 to below 1e14 and
 // its decimal exponent, computed exactly: the double is m / 2^shift with an
 // integer m below 2^53, so m * 10^s is an integer of at most 126 bits, and
@@ -238,7 +263,9 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     const int scale = 14 - decimal;
     if (scale < 0 || scale > kLargestScale) return false;
-    const Wide scaled = static_cast<Wide>(mantissa) * kPowers.exact[scale];
+    // Up to 10^19 the power fits 64 bits, and one multiplication does.
+    const Wide scaled = scale <= 19 ? static_cast<Wide>(mantissa) * static_cast<std::uint64_t>(kPowers.exact[scale])
+                                    : static_cast<Wide>(mantissa) * kPowers.exact[scale];
     const Wide whole = scaled >> shift;
     if (whole < kLow) {
       --decimal;
@@ -256,7 +283,7 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
       rounded = kLow;
       ++decimal;
     }
-    for (int i = 14; i >= 0; --i, rounded /= 10) digits[i] = static_cast<char>('0' + rounded % 10);
+    WriteFifteenDigits(rounded, digits);
     exponent = decimal;
     return true;
   }
