@@ -221,6 +221,23 @@ void MeasureLongLine(const std::string& folder) {
 }
 #endif
 
+struct ReadingTimes {
+  double split;  // ForEachTextLine with lines not kept
+  double read;   // OpenTempFile
+};
+
+ReadingTimes TimeReading(const std::u16string& path, int runs) {
+  std::size_t streamed = 0;
+  const double split = BestOf(runs, [&] {
+    platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
+  });
+  const double read = BestOf(runs, [&] {
+    TGaibuData data;
+    data.OpenTempFile(path);
+  });
+  return {split, read};
+}
+
 void Measure(const char* label, const std::u16string& path, std::size_t fileBytes) {
   std::vector<std::u16string> lines;
   const double load = BestOf(3, [&] {
@@ -230,14 +247,8 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   });
   const std::size_t lineCount = lines.size();
   lines = {};
-  std::size_t streamed = 0;
-  const double split = BestOf(3, [&] {
-    platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
-  });
-  const double read = BestOf(3, [&] {
-    TGaibuData data;
-    data.OpenTempFile(path);
-  });
+  const ReadingTimes times = TimeReading(path, 3);
+  const double split = times.split, read = times.read;
 
   std::printf("%s: %.1f MB, %zu lines\n", label, fileBytes / 1e6, lineCount);
   std::printf("  load and split into lines (LoadTextLines): %.3f s\n", load);
@@ -251,20 +262,21 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   const std::u16string out = path + u".out";
   // A tool writes its reply once, into an empty buffer: emptying the buffer
   // of the run before is not timed.
-  const double write = BestOf(
-      3, [&] { data.StopGaibu(); },
-      [&] {
-        data.S_Init();
-        data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-        data.SaveTempFile(out);
-      });
-  const double writePolylines = BestOf(
-      3, [&] { data.StopGaibu(); },
-      [&] {
-        data.S_Init();
-        data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-        data.SaveTempFile(out);
-      });
+  auto timeWriting = [&data, &out](bool polylines) {
+    return BestOf(
+        3, [&] { data.StopGaibu(); },
+        [&] {
+          data.S_Init();
+          if (polylines) {
+            data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+          } else {
+            data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+          }
+          data.SaveTempFile(out);
+        });
+  };
+  const double write = timeWriting(false);
+  const double writePolylines = timeWriting(true);
   platform::RemoveFile(out);
   const std::string dumpPath = platform::ToUtf8(out) + ".json";
   const double dump = BestOf(3, [&] {
@@ -343,16 +355,8 @@ int main(int argc, char** argv) {
   // start of a Windows process in the figures (tools/bench_read.sh).
   if (argc >= 3 && std::string(argv[1]) == "--reading") {
     for (int k = 2; k < argc; ++k) {
-      const std::u16string path = platform::FromUtf8(argv[k]);
-      std::size_t streamed = 0;
-      const double split = BestOf(5, [&] {
-        platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
-      });
-      const double read = BestOf(5, [&] {
-        TGaibuData data;
-        data.OpenTempFile(path);
-      });
-      std::printf("%s: split only %.3f s, OpenTempFile %.3f s\n", argv[k], split, read);
+      const ReadingTimes times = TimeReading(platform::FromUtf8(argv[k]), 5);
+      std::printf("%s: split only %.3f s, OpenTempFile %.3f s\n", argv[k], times.split, times.read);
     }
     return 0;
   }
