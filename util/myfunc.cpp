@@ -254,10 +254,12 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int shift = 1075 - field;  // magnitude = mantissa / 2^shift
   if (shift <= 0 || shift > 127) return false;
-  // The decimal exponent from the rounded powers; near a power of ten it may
-  // be one off, which the exact quotient then shows.
-  int decimal = static_cast<int>(std::upper_bound(std::begin(kPowers.rounded), std::end(kPowers.rounded), magnitude) -
-                                 std::begin(kPowers.rounded)) - 9;
+  // The decimal exponent: floor(k * log10(2)) for the binary exponent k is
+  // the exponent or one below it, which one comparison with the next power
+  // settles; near a power of ten the rounded power may still be one off,
+  // which the exact quotient then shows.
+  int decimal = ((field - 1023) * 78913) >> 18;
+  if (decimal + 9 <= kLargestScale && magnitude >= kPowers.rounded[decimal + 9]) ++decimal;
   constexpr std::uint64_t kLow = 100000000000000;  // 10^14
   constexpr std::uint64_t kHigh = kLow * 10;       // 10^15
   for (int attempt = 0; attempt < 3; ++attempt) {
