@@ -96,32 +96,23 @@ else
   fail "the dialog did not appear"
 fi
 
-# 5. A folder whose name holds Japanese characters.
-dir="$scratch/図面 フォルダ"
-lay_folder "$dir" "$host_file"
-expected=$(expected_reply "$dir" 7 1 100)
-if start_dialog "$dir"; then
-  keys Return
-  wait_dialog
-  same_file "$dir/JWC_TEMP.TXT" "$expected" "a folder with a Japanese name works"
-  [ -f "$dir/parabola.dat" ] && pass "the settings file is written in the Japanese folder" || fail "no settings file in the Japanese folder"
-else
-  fail "the dialog did not appear in the Japanese folder"
-fi
-
-# 6. A folder whose name is in code page 932 bytes, not UTF-8, as archives
-# from Japanese systems unpack it.
-dir="$scratch/"$'\x90\x7d\x96\xca'
-lay_folder "$dir" "$host_file"
-expected=$(expected_reply "$dir" 7 1 100)
-if start_dialog "$dir"; then
-  keys Return
-  wait_dialog
-  same_file "$dir/JWC_TEMP.TXT" "$expected" "a folder named in code page 932 bytes works"
-  [ -f "$dir/parabola.dat" ] && pass "the settings file is written in the code page 932 folder" || fail "no settings file in the code page 932 folder"
-else
-  fail "the dialog did not appear in the code page 932 folder"
-fi
+# 5 and 6. Folders whose names are not plain ASCII: Japanese characters, and
+# code page 932 bytes (not UTF-8) as archives from Japanese systems unpack them.
+ok_in_named_folder() {  # folder, what its name is
+  local dir=$1 name=$2 expected
+  lay_folder "$dir" "$host_file"
+  expected=$(expected_reply "$dir" 7 1 100)
+  if start_dialog "$dir"; then
+    keys Return
+    wait_dialog
+    same_file "$dir/JWC_TEMP.TXT" "$expected" "a folder $name works"
+    [ -f "$dir/parabola.dat" ] && pass "the settings file is written in the folder $name" || fail "no settings file in the folder $name"
+  else
+    fail "the dialog did not appear in the folder $name"
+  fi
+}
+ok_in_named_folder "$scratch/図面 フォルダ" "with a Japanese name"
+ok_in_named_folder "$scratch/"$'\x90\x7d\x96\xca' "named in code page 932 bytes"
 
 # 7. No exchange file: OK still writes a reply.
 dir=$scratch/missing
