@@ -164,11 +164,12 @@ TEST(FloatToText, RoundTripsThroughTextToFloatAt15Digits) {
   }
 }
 
-// The digits of the common magnitudes are computed without to_chars; they
-// must be to_chars' digits wherever the two could part: beside powers of ten
-// (where the decimal exponent changes), at halves between two 15-digit
-// numbers (which go to the even one), at the ends of that range and on the
-// numbers an exchange file holds.
+// The digits of the common magnitudes are computed without to_chars, most
+// of them by one multiplication of doubles that is not trusted when the
+// scaled value is a half; they must be to_chars' digits wherever the ways
+// could part: beside powers of ten (where the decimal exponent changes), at
+// and beside halves between two 15-digit numbers (which go to the even one),
+// at the ends of the range and on the numbers an exchange file holds.
 TEST(FloatToText, WritesTheDigitsOfToCharsAtTheEdgesOfItsShortcut) {
   std::vector<double> values;
   for (int k = -9; k <= 15; ++k) {
@@ -195,6 +196,13 @@ TEST(FloatToText, WritesTheDigitsOfToCharsAtTheEdgesOfItsShortcut) {
     double any;
     std::memcpy(&any, &bits, sizeof any);
     if (std::isfinite(any)) values.push_back(any);
+    // Any 53-bit mantissa within the range, and 15-digit numbers with a rest
+    // beside a quarter or a half after them.
+    const double mantissa = 1 + static_cast<double>(next() >> 12) / 4503599627370496.0;
+    values.push_back(std::ldexp(mantissa, static_cast<int>(next() % 70) - 24));
+    static constexpr double kRests[] = {0.24, 0.249999, 0.25, 0.250001, 0.26, 0.49, 0.499999, 0.5, 0.500001, 0.74, 0.75, 0.76};
+    const double fifteen = static_cast<double>(100000000000000 + next() % 900000000000000);
+    values.push_back((fifteen + kRests[next() % 12]) / std::pow(10.0, static_cast<int>(next() % 22)));
   }
   for (const double value : values) {
     const std::u16string text = FloatToText(value);

@@ -11,6 +11,7 @@
 //
 //   bench_exchange [--files-only] [entities] [folder]
 //   bench_exchange --reading FILE...
+//   bench_exchange --writing FILE...
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -226,7 +227,20 @@ struct ReadingTimes {
   double read;   // OpenTempFile
 };
 
+// Figures of a file that cannot be read would be the time of failing: the
+// benchmark stops instead.
+void ReadOrStop(TGaibuData& data, const std::u16string& path) {
+  if (!data.OpenTempFile(path)) {
+    std::fprintf(stderr, "bench_exchange: cannot read %s\n", platform::DisplayPath(path).c_str());
+    std::exit(1);
+  }
+}
+
 ReadingTimes TimeReading(const std::u16string& path, int runs) {
+  {
+    TGaibuData probe;
+    ReadOrStop(probe, path);
+  }
   std::size_t streamed = 0;
   const double split = BestOf(runs, [&] {
     platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
@@ -236,6 +250,42 @@ ReadingTimes TimeReading(const std::u16string& path, int runs) {
     data.OpenTempFile(path);
   });
   return {split, read};
+}
+
+// S_Init, S_EntAll or S_EntAllp of everything read, and SaveTempFile into
+// out: best of runs. A tool writes its reply once, into an empty buffer:
+// emptying the buffer of the run before is not timed.
+double TimeWriting(TGaibuData& data, const std::u16string& out, bool polylines, int runs) {
+  bool saved = true;
+  const double best = BestOf(
+      runs, [&] { data.StopGaibu(); },
+      [&] {
+        data.S_Init();
+        if (polylines) {
+          data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+        } else {
+          data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+        }
+        saved = data.SaveTempFile(out) && saved;
+      });
+  if (!saved) {
+    std::fprintf(stderr, "bench_exchange: cannot write %s\n", platform::DisplayPath(out).c_str());
+    std::exit(1);
+  }
+  return best;
+}
+
+struct WritingTimes {
+  double all;        // S_EntAll and SaveTempFile
+  double polylines;  // S_EntAllp and SaveTempFile
+};
+
+// Both ways of re-emitting what data holds, saved beside the file read.
+WritingTimes TimeBothWritings(TGaibuData& data, const std::u16string& path, int runs) {
+  const std::u16string out = path + u".out";
+  const WritingTimes times{TimeWriting(data, out, false, runs), TimeWriting(data, out, true, runs)};
+  platform::RemoveFile(out);
+  return times;
 }
 
 void Measure(const char* label, const std::u16string& path, std::size_t fileBytes) {
@@ -258,26 +308,10 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   std::printf("  ratio OpenTempFile / split only:     %.2f (goal: at most 2)\n", read / split);
 
   TGaibuData data;
-  data.OpenTempFile(path);
+  ReadOrStop(data, path);
+  const WritingTimes writing = TimeBothWritings(data, path, 3);
+  const double write = writing.all, writePolylines = writing.polylines;
   const std::u16string out = path + u".out";
-  // A tool writes its reply once, into an empty buffer: emptying the buffer
-  // of the run before is not timed.
-  auto timeWriting = [&data, &out](bool polylines) {
-    return BestOf(
-        3, [&] { data.StopGaibu(); },
-        [&] {
-          data.S_Init();
-          if (polylines) {
-            data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
-          } else {
-            data.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
-          }
-          data.SaveTempFile(out);
-        });
-  };
-  const double write = timeWriting(false);
-  const double writePolylines = timeWriting(true);
-  platform::RemoveFile(out);
   const std::string dumpPath = platform::ToUtf8(out) + ".json";
   const double dump = BestOf(3, [&] {
     std::FILE* file = std::fopen(dumpPath.c_str(), "wb");
@@ -360,6 +394,18 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  // --writing FILE... times only re-emitting and saving what was read.
+  if (argc >= 3 && std::string(argv[1]) == "--writing") {
+    for (int k = 2; k < argc; ++k) {
+      const std::u16string path = platform::FromUtf8(argv[k]);
+      TGaibuData data;
+      ReadOrStop(data, path);
+      const WritingTimes times = TimeBothWritings(data, path, 5);
+      std::printf("%s: S_EntAll and SaveTempFile %.3f s, S_EntAllp and SaveTempFile %.3f s\n", argv[k], times.all,
+                  times.polylines);
+    }
+    return 0;
+  }
   // --files-only writes the two files and keeps them, for timing whole
   // processes on them (tools/bench_read.sh).
   const bool filesOnly = argc > 1 && std::string(argv[1]) == "--files-only";
@@ -373,10 +419,13 @@ int main(int argc, char** argv) {
   const std::string utf8 = GenerateExchangeFile(entities);
   const std::string utf8Path = folder + "/bench_utf8.txt";
   const std::string ansiPath = folder + "/bench_cp932.txt";
-  platform::SaveFile(platform::FromUtf8(utf8Path), platform::SaveMode::kReplace,
-                     [&utf8](const platform::ByteSink& sink) { return sink("\xEF\xBB\xBF") && sink(utf8); });
   const std::string ansi = ToCodePage932(utf8);
-  platform::SaveBytes(platform::FromUtf8(ansiPath), ansi);
+  if (!platform::SaveFile(platform::FromUtf8(utf8Path), platform::SaveMode::kReplace,
+                          [&utf8](const platform::ByteSink& sink) { return sink("\xEF\xBB\xBF") && sink(utf8); }) ||
+      !platform::SaveBytes(platform::FromUtf8(ansiPath), ansi)) {
+    std::fprintf(stderr, "bench_exchange: cannot write the files into %s\n", folder.c_str());
+    return 1;
+  }
   if (filesOnly) return 0;
 
   Measure("UTF-8 with mark", platform::FromUtf8(utf8Path), utf8.size() + 3);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#if defined(__SSE2__)
+#include <emmintrin.h>  // in every x86-64 processor
+#endif
 
 #include "gaibu/platform/platform.h"
 
@@ -227,7 +230,7 @@ constexpr struct DigitPairs {
 
 // The 15 digits of a number below 10^15, leading zeros included: seven from
 // the part above 10^8 and eight from the rest, each in 32-bit arithmetic.
-void WriteFifteenDigits(std::uint64_t number, char (&digits)[15]) {
+void WriteFifteenDigits(std::uint64_t number, char (&digits)[16]) {
   auto pairs = [](std::uint32_t value, char* end, int count) {
     for (; count >= 2; count -= 2, value /= 100) {
       end -= 2;
@@ -239,13 +242,28 @@ void WriteFifteenDigits(std::uint64_t number, char (&digits)[15]) {
   pairs(static_cast<std::uint32_t>(number / 100000000), digits + 7, 7);
 }
 
+// The decimal exponent of a magnitude from 1e-7 to below 1e14, or one off
+// near a power of ten: floor(k * log10(2)) for the binary exponent k is the
+// exponent or one below it, which one comparison with the next power
+// settles, and the rounded power may still be one off. False outside the
+// range.
+bool DecimalExponentEstimate(double magnitude, int& decimal) {
+  if (!(magnitude >= 1e-7 && magnitude < 1e14)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const auto field = static_cast<int>(bits >> 52);
+  decimal = ((field - 1023) * 78913) >> 18;
+  if (decimal + 9 <= kLargestScale && magnitude >= kPowers.rounded[decimal + 9]) ++decimal;
+  return true;
+}
+
 // The fifteen significant digits of a magnitude from 1e-7 to below 1e14 and
 // its decimal exponent, computed exactly: the double is m / 2^shift with an
 // integer m below 2^53, so m * 10^s is an integer of at most 126 bits, and
 // shifting it right gives the digits with the rest for the rounding, halves
 // to even as to_chars rounds. False outside that range (the caller then asks
 // to_chars), so the digits are always those to_chars writes.
-bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
+bool FifteenDigitsExactly(double magnitude, char (&digits)[16], int& exponent) {
   if (!(magnitude >= 1e-7 && magnitude < 1e14)) return false;
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
@@ -254,12 +272,8 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
   const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
   const int shift = 1075 - field;  // magnitude = mantissa / 2^shift
   if (shift <= 0 || shift > 127) return false;
-  // The decimal exponent: floor(k * log10(2)) for the binary exponent k is
-  // the exponent or one below it, which one comparison with the next power
-  // settles; near a power of ten the rounded power may still be one off,
-  // which the exact quotient then shows.
-  int decimal = ((field - 1023) * 78913) >> 18;
-  if (decimal + 9 <= kLargestScale && magnitude >= kPowers.rounded[decimal + 9]) ++decimal;
+  int decimal = 0;
+  DecimalExponentEstimate(magnitude, decimal);
   constexpr std::uint64_t kLow = 100000000000000;  // 10^14
   constexpr std::uint64_t kHigh = kLow * 10;       // 10^15
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -292,6 +306,59 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[15], int& exponent) {
   return false;
 }
 
+// The same digits by one multiplication of doubles, for nearly every
+// magnitude of that range: t = magnitude * 10^(14 - exponent) is the
+// magnitude scaled to fifteen digits before the point, rounded to a double.
+// Below 2^50 every half lies on the doubles' grid, and rounding never carries
+// a value across a number of the grid, so t and the exact scaled magnitude
+// lie on the same side of every half unless t is a half itself: then the
+// nearest integer to t is the 15-digit rounding. A t that is a half (a tie,
+// or a value rounded onto one) is left to the exact way above, as is
+// everything else this does not take.
+bool FifteenDigitsQuickly(double magnitude, char (&digits)[16], int& exponent) {
+  static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  int decimal = 0;
+  if (!DecimalExponentEstimate(magnitude, decimal)) return false;
+  const int scale = 14 - decimal;
+  if (scale < 0 || scale > 22) return false;
+  const double t = magnitude * kScales[scale];
+  if (!(t >= 1e14 && t < 1e15)) return false;
+  auto whole = static_cast<std::uint64_t>(t + 0.5);  // exact: t + 0.5 needs no rounding below 2^50
+  if (t - static_cast<double>(whole) == -0.5) return false;
+  if (whole == 1000000000000000) {
+    whole = 100000000000000;
+    ++decimal;
+  }
+  WriteFifteenDigits(whole, digits);
+  exponent = decimal;
+  return true;
+}
+
+// The fifteen digits as UTF-16 units in wide[0..16) (the rest of wide is
+// cleared, so that runs of sixteen units may be copied from any digit), and
+// how many digits are left without the trailing zeros (at least one).
+int WidenDigits(const char (&digits)[16], char16_t (&wide)[32]) {
+#if defined(__SSE2__)
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  const __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(chars, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 8), _mm_unpackhi_epi8(chars, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 16), zero);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 24), zero);
+  const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))));
+  const unsigned significant = ~zeros & 0x7FFF;
+  return significant == 0 ? 1 : 32 - __builtin_clz(significant);
+#else
+  int count = 1;
+  for (int i = 0; i < 32; ++i) wide[i] = i < 16 ? static_cast<char16_t>(digits[i]) : u'\0';
+  for (int i = 0; i < 15; ++i) {
+    if (digits[i] != '0') count = i + 1;
+  }
+  return count;
+#endif
+}
+
 }  // namespace
 
 void AppendFloatText(std::u16string& text, double value) {
@@ -308,11 +375,14 @@ void AppendFloatText(std::u16string& text, double value) {
     return;
   }
 
-  // d.dddddddddddddde±x: the value rounded to 15 significant digits.
-  char digits[15];
+  // d.dddddddddddddde±x: the value rounded to 15 significant digits, and a
+  // sixteenth that is no digit.
+  char digits[16];
+  digits[15] = '0';
   int exponent = 0;
   const bool negative = std::signbit(value);
-  if (!FifteenDigitsExactly(std::fabs(value), digits, exponent)) {
+  if (!FifteenDigitsQuickly(std::fabs(value), digits, exponent) &&
+      !FifteenDigitsExactly(std::fabs(value), digits, exponent)) {
     char scientific[40];
     const auto result = std::to_chars(scientific, scientific + sizeof scientific, value,
                                       std::chars_format::scientific, 14);
@@ -329,26 +399,32 @@ void AppendFloatText(std::u16string& text, double value) {
     static constexpr char kLargest[] = "179769313486231";
     if (exponent == 308 && std::memcmp(digits, kLargest, 15) > 0) std::memcpy(digits, kLargest, 15);
   }
-  int count = 15;
-  while (count > 1 && digits[count - 1] == '0') --count;
+  char16_t wide[32];
+  const int count = WidenDigits(digits, wide);
 
   // At most a sign, "0.000", 15 digits and "E-308": gathered here and
-  // appended at once.
-  char16_t out[32];
+  // appended at once. The digits go in as whole runs of sixteen units, of
+  // which the text keeps what it needs, so that no loop depends on where
+  // the point falls.
+  char16_t out[64];
   int n = 0;
   if (negative) out[n++] = u'-';
   const int e = exponent + 1;  // digits before the decimal point in plain notation
   if (e >= -3 && e <= 15) {
     if (e <= 0) {
-      out[n++] = u'0';
-      out[n++] = u'.';
-      for (int i = 0; i < -e; ++i) out[n++] = u'0';
-      for (int i = 0; i < count; ++i) out[n++] = static_cast<char16_t>(digits[i]);
+      static constexpr char16_t kLeading[] = u"0.000";  // "0.", then up to three zeros
+      std::memcpy(out + n, kLeading, 5 * sizeof(char16_t));
+      n += 2 - e;
+      std::memcpy(out + n, wide, 16 * sizeof(char16_t));
+      n += count;
     } else {
-      for (int i = 0; i < e; ++i) out[n++] = static_cast<char16_t>(i < count ? digits[i] : '0');
+      std::memcpy(out + n, wide, 16 * sizeof(char16_t));
       if (count > e) {
-        out[n++] = u'.';
-        for (int i = e; i < count; ++i) out[n++] = static_cast<char16_t>(digits[i]);
+        out[n + e] = u'.';
+        std::memcpy(out + n + e + 1, wide + e, 16 * sizeof(char16_t));
+        n += count + 1;
+      } else {
+        n += e;
       }
     }
     text.append(out, static_cast<std::size_t>(n));
