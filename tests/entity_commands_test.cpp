@@ -201,6 +201,9 @@ TEST(EntityCommands, TextIsWrittenAsGivenOnOneLine) {
       {u"\r\n\t", ""},
       {u" \u3000", ""},
       {u"", ""},
+      // Longer than a line's own room, with control characters on both sides of its edge.
+      {std::u16string(150, u'a') + u"\r\n" + std::u16string(300, u'b') + u"\t",
+       std::string(150, 'a') + std::string(300, 'b')},
   };
   for (const Case& c : cases) {
     GaibuProbe g;

@@ -217,29 +217,35 @@ constexpr PowersOfTen MakePowersOfTen() {
 
 constexpr PowersOfTen kPowers = MakePowersOfTen();
 
-// Digits two at a time: "00" to "99".
-constexpr struct DigitPairs {
-  char text[200];
-  constexpr DigitPairs() : text() {
-    for (int k = 0; k < 100; ++k) {
-      text[2 * k] = static_cast<char>('0' + k / 10);
-      text[2 * k + 1] = static_cast<char>('0' + k % 10);
-    }
-  }
-} kDigitPairs;
+// The eight digits of a number below 10^8 as characters in one word, the
+// first in the lowest byte: the number is cut into two halves of four digits,
+// each half into two of two digits and those into single digits, every cut
+// a multiplication by a reciprocal in lanes of 32, then 16 bits.
+std::uint64_t EightDigits(std::uint32_t number) {
+  std::uint64_t v = (number / 10000) | (std::uint64_t{number % 10000} << 32);
+  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // each lane / 100
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F000F000F000Full;  // each lane / 10
+  v = q | ((v - q * 10) << 8);
+  return v + 0x3030303030303030ull;
+}
 
-// The 15 digits of a number below 10^15, leading zeros included: seven from
-// the part above 10^8 and eight from the rest, each in 32-bit arithmetic.
+// Stores the word's bytes lowest first.
+void StoreBytes(std::uint64_t word, char* to) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  std::memcpy(to, &word, sizeof word);
+}
+
+// The 15 digits of a number below 10^15, leading zeros included, and a '0'
+// after them: seven from the part above 10^8 and eight from the rest, written
+// as two words, so that reading them back as two words is quick.
 void WriteFifteenDigits(std::uint64_t number, char (&digits)[16]) {
-  auto pairs = [](std::uint32_t value, char* end, int count) {
-    for (; count >= 2; count -= 2, value /= 100) {
-      end -= 2;
-      std::memcpy(end, kDigitPairs.text + 2 * (value % 100), 2);
-    }
-    if (count == 1) *--end = static_cast<char>('0' + value % 10);
-  };
-  pairs(static_cast<std::uint32_t>(number % 100000000), digits + 15, 8);
-  pairs(static_cast<std::uint32_t>(number / 100000000), digits + 7, 7);
+  const std::uint64_t upper = EightDigits(static_cast<std::uint32_t>(number / 100000000));  // a leading '0'
+  const std::uint64_t lower = EightDigits(static_cast<std::uint32_t>(number % 100000000));
+  StoreBytes((upper >> 8) | (lower << 56), digits);
+  StoreBytes((lower >> 8) | (std::uint64_t{'0'} << 56), digits + 8);
 }
 
 // The decimal exponent of a magnitude from 1e-7 to below 1e14, or one off
@@ -340,7 +346,9 @@ bool FifteenDigitsQuickly(double magnitude, char (&digits)[16], int& exponent) {
 // how many digits are left without the trailing zeros (at least one).
 int WidenDigits(const char (&digits)[16], char16_t (&wide)[32]) {
 #if defined(__SSE2__)
-  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  // Two loads of eight, as the digits were stored.
+  const __m128i chars = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits)),
+                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits + 8)));
   const __m128i zero = _mm_setzero_si128();
   _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(chars, zero));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 8), _mm_unpackhi_epi8(chars, zero));
@@ -361,18 +369,19 @@ int WidenDigits(const char (&digits)[16], char16_t (&wide)[32]) {
 
 }  // namespace
 
-void AppendFloatText(std::u16string& text, double value) {
+std::size_t WriteFloatText(double value, char16_t* out) {
   if (std::isnan(value)) {
-    text += u"NAN";
-    return;
+    std::memcpy(out, u"NAN", 3 * sizeof(char16_t));
+    return 3;
   }
   if (std::isinf(value)) {
-    text += value < 0 ? u"-INF" : u"INF";
-    return;
+    const std::u16string_view text = value < 0 ? u"-INF" : u"INF";
+    std::memcpy(out, text.data(), text.size() * sizeof(char16_t));
+    return text.size();
   }
   if (value == 0) {  // negative zero included
-    text.push_back(u'0');
-    return;
+    out[0] = u'0';
+    return 1;
   }
 
   // d.dddddddddddddde±x: the value rounded to 15 significant digits, and a
@@ -402,42 +411,47 @@ void AppendFloatText(std::u16string& text, double value) {
   char16_t wide[32];
   const int count = WidenDigits(digits, wide);
 
-  // At most a sign, "0.000", 15 digits and "E-308": gathered here and
-  // appended at once. The digits go in as whole runs of sixteen units, of
-  // which the text keeps what it needs, so that no loop depends on where
-  // the point falls.
-  char16_t out[64];
-  int n = 0;
+  // At most a sign, "0.000", 15 digits and "E-308". The digits go in as
+  // whole runs of sixteen units, of which the text keeps what it needs, so
+  // that no loop depends on where the point falls.
+  std::size_t n = 0;
   if (negative) out[n++] = u'-';
   const int e = exponent + 1;  // digits before the decimal point in plain notation
   if (e >= -3 && e <= 15) {
     if (e <= 0) {
       static constexpr char16_t kLeading[] = u"0.000";  // "0.", then up to three zeros
       std::memcpy(out + n, kLeading, 5 * sizeof(char16_t));
-      n += 2 - e;
+      n += static_cast<std::size_t>(2 - e);
       std::memcpy(out + n, wide, 16 * sizeof(char16_t));
-      n += count;
-    } else {
-      std::memcpy(out + n, wide, 16 * sizeof(char16_t));
-      if (count > e) {
-        out[n + e] = u'.';
-        std::memcpy(out + n + e + 1, wide + e, 16 * sizeof(char16_t));
-        n += count + 1;
-      } else {
-        n += e;
-      }
+      return n + static_cast<std::size_t>(count);
     }
-    text.append(out, static_cast<std::size_t>(n));
-    return;
+    std::memcpy(out + n, wide, 16 * sizeof(char16_t));
+    if (count <= e) return n + static_cast<std::size_t>(e);
+    out[n + static_cast<std::size_t>(e)] = u'.';
+    std::memcpy(out + n + static_cast<std::size_t>(e) + 1, wide + e, 16 * sizeof(char16_t));
+    return n + static_cast<std::size_t>(count) + 1;
   }
-  out[n++] = static_cast<char16_t>(digits[0]);
+  out[n++] = wide[0];
   if (count > 1) {
     out[n++] = u'.';
-    for (int i = 1; i < count; ++i) out[n++] = static_cast<char16_t>(digits[i]);
+    std::memcpy(out + n, wide + 1, 16 * sizeof(char16_t));
+    n += static_cast<std::size_t>(count - 1);
   }
   out[n++] = u'E';
-  text.append(out, static_cast<std::size_t>(n));
-  text += IntToText(e - 1);
+  return n + WriteIntText(e - 1, out + n);
+}
+
+std::size_t WriteIntText(std::int32_t value, char16_t* out) {
+  char buffer[12];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto length = static_cast<std::size_t>(result.ptr - buffer);
+  for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char16_t>(buffer[i]);
+  return length;
+}
+
+void AppendFloatText(std::u16string& text, double value) {
+  char16_t out[kFloatTextRoom];
+  text.append(out, WriteFloatText(value, out));
 }
 
 std::u16string FloatToText(double value) {

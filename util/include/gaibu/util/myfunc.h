@@ -3,6 +3,7 @@
 // Text is UTF-16; lengths and positions count code units and are 0-based.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -29,6 +30,15 @@ double TextToFloat(std::u16string_view text);
 std::u16string FloatToText(double value);
 /// Appends the text of FloatToText(value) to text.
 void AppendFloatText(std::u16string& text, double value);
+/// Room WriteFloatText needs.
+constexpr std::size_t kFloatTextRoom = 48;
+/// Writes the text of FloatToText(value) to out, which has room for
+/// kFloatTextRoom units, and returns its length; the units after it are
+/// scratch. For building lines without a string per number.
+std::size_t WriteFloatText(double value, char16_t* out);
+/// Writes the text of IntToText(value) to out, which has room for 11 units,
+/// and returns its length.
+std::size_t WriteIntText(std::int32_t value, char16_t* out);
 
 /// A point given by two doubles.
 struct TPointD {
