@@ -171,15 +171,9 @@ TEST(FloatToText, RoundTripsThroughTextToFloatAt15Digits) {
 // and beside halves between two 15-digit numbers (which go to the even one),
 // at the ends of the range and on the numbers an exchange file holds.
 TEST(FloatToText, WritesTheDigitsOfToCharsAtTheEdgesOfItsShortcut) {
-  std::vector<double> values;
+  std::vector<double> values = test::BesidePowersOfTen(-9, 15, 40);
   for (int k = -9; k <= 15; ++k) {
     const double power = std::pow(10.0, k);
-    double below = power, above = power;
-    for (int step = 0; step < 40; ++step) {
-      values.push_back(below = std::nextafter(below, 0.0));
-      values.push_back(above = std::nextafter(above, 1e300));
-    }
-    values.push_back(power);
     values.push_back(power * (1 - 5e-16));
     values.push_back(power * (1 - 5e-15));
   }

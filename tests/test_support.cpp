@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -118,6 +119,20 @@ std::string GaibuProbe::Joined() const {
     joined += U8(t_Mem[i]);
   }
   return joined;
+}
+
+std::vector<double> BesidePowersOfTen(int lowest, int highest, int steps) {
+  std::vector<double> values;
+  for (int k = lowest; k <= highest; ++k) {
+    const double power = std::pow(10.0, k);
+    double below = power, above = power;
+    for (int step = 0; step < steps; ++step) {
+      values.push_back(below = std::nextafter(below, 0.0));
+      values.push_back(above = std::nextafter(above, 1e300));
+    }
+    values.push_back(power);
+  }
+  return values;
 }
 
 }  // namespace test

@@ -130,4 +130,8 @@ class GaibuProbe : public TGaibuData {
   void Read(std::u16string_view lines);
 };
 
+/// Every power of ten from 10^lowest to 10^highest and the steps doubles on
+/// either side of it: where number texts change their exponent.
+std::vector<double> BesidePowersOfTen(int lowest, int highest, int steps);
+
 }  // namespace test

@@ -17,19 +17,19 @@ template <typename T, typename IsDefault, typename Append>
 void WriteSparse(JsonWriter& w, std::string_view key, const std::vector<T>& table, IsDefault isDefault,
                  Append append) {
   w.Key(key);
-  w.out += '[';
+  w.Raw('[');
   bool first = true;
   for (std::size_t i = 0; i < table.size(); ++i) {
     if (isDefault(table[i])) continue;
     w.Separator(first);
     first = false;
-    w.out += "{\"index\":";
-    AppendJsonInt(static_cast<std::int64_t>(i), w.out);
-    w.out += ",\"value\":";
-    append(table[i], w.out);
-    w.out += '}';
+    w.Raw("{\"index\":");
+    w.RawInt(static_cast<std::int64_t>(i));
+    w.Raw(",\"value\":");
+    append(table[i], w);
+    w.Raw('}');
   }
-  w.out += ']';
+  w.Raw(']');
 }
 
 bool WriteJson(const TGaibuData& g, JsonWriter& w) {
@@ -42,18 +42,18 @@ bool WriteJson(const TGaibuData& g, JsonWriter& w) {
   w.Str("ZumenFile", g.ZumenFile);
   w.Break();
   w.Key("LGrpScale");
-  w.out += '[';
+  w.Raw('[');
   for (std::size_t i = 0; i < g.LGrpScale.size(); ++i) {
     w.Separator(i == 0);
-    AppendJsonNumber(g.LGrpScale[i], w.out);
+    w.RawNumber(g.LGrpScale[i]);
   }
-  w.out += ']';
+  w.Raw(']');
   w.Break();
   w.Num("ZumenXsize", g.ZumenXsize);
   w.Num("ZumenYsize", g.ZumenYsize);
   w.Break();
   w.Key("Mojisyu");
-  w.out += '[';
+  w.Raw('[');
   for (std::size_t k = 1; k < g.Mojisyu.size(); ++k) {
     w.Separator(k == 1);
     const TExMojisyu& m = g.Mojisyu[k];
@@ -64,19 +64,19 @@ bool WriteJson(const TGaibuData& g, JsonWriter& w) {
     w.Int("C", m.C);
     w.Close();
   }
-  w.out += ']';
+  w.Raw(']');
   w.Break();
   std::size_t lastRgb = 0;
   for (std::size_t k = 1; k < g.RGB.size(); ++k) {
     if (g.RGB[k] != 0) lastRgb = k;
   }
   w.Key("RGB");
-  w.out += '[';
+  w.Raw('[');
   for (std::size_t k = 1; k <= lastRgb; ++k) {
     w.Separator(k == 1);
-    AppendJsonInt(g.RGB[k], w.out);
+    w.RawInt(g.RGB[k]);
   }
-  w.out += ']';
+  w.Raw(']');
   w.Break();
   w.Bool("Zusun", g.Zusun);
   w.Break();
@@ -101,8 +101,8 @@ bool WriteJson(const TGaibuData& g, JsonWriter& w) {
 
   const auto zero = [](std::int32_t v) { return v == 0; };
   const auto empty = [](const std::u16string& s) { return s.empty(); };
-  const auto appendInt = [](std::int32_t v, std::string& out) { AppendJsonInt(v, out); };
-  const auto appendString = [](const std::u16string& s, std::string& out) { AppendJsonString(s, out); };
+  const auto appendInt = [](std::int32_t v, JsonWriter& to) { to.RawInt(v); };
+  const auto appendString = [](const std::u16string& s, JsonWriter& to) { to.RawString(s); };
   WriteSparse(w, "LGrpStat", g.LGrpStat, zero, appendInt);
   w.Break();
   WriteSparse(w, "LGrpName", g.LGrpName, empty, appendString);
@@ -114,7 +114,7 @@ bool WriteJson(const TGaibuData& g, JsonWriter& w) {
 
   w.Int("IPointN", g.IPointN);
   w.Key("IPoints");
-  w.out += '[';
+  w.Raw('[');
   bool first = true;
   for (std::size_t k = 0; k < g.IPoints.size(); ++k) {
     const TExIndPoint& p = g.IPoints[k];
@@ -128,19 +128,19 @@ bool WriteJson(const TGaibuData& g, JsonWriter& w) {
     w.Int("sta", p.sta);
     w.Close();
   }
-  w.out += ']';
+  w.Raw(']');
   w.Break();
 
   w.Int("EntN", g.EntN);
   w.Key("entities");
-  w.out += "[\n";
+  w.Raw("[\n");
   const std::int32_t count = g.EntN < g.EntNo.Length() ? g.EntN : g.EntNo.Length();
   for (std::int32_t i = 0; i < count; ++i) {
-    if (i > 0) w.out += ",\n";
+    if (i > 0) w.Raw(",\n");
     WriteEntityJson(w, g, i);
     w.MaybeFlush();
   }
-  w.out += "\n]\n}\n";
+  w.Raw("\n]\n}\n");
   return w.Flush();
 }
 
@@ -167,7 +167,7 @@ bool WriteExchangeJson(const TGaibuData& g, std::FILE* out) {
 std::string ExchangeJson(const TGaibuData& g) {
   JsonWriter w(nullptr);
   WriteJson(g, w);
-  return std::move(w.out);
+  return w.Take();
 }
 
 int RunDump(const std::vector<std::u16string>& args, std::FILE* out, std::FILE* err) {

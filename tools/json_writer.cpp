@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "tools/shortest_number.h"
 #include "tools/utf8_escape.h"
 
 namespace tools {
@@ -40,9 +41,8 @@ void AppendJsonNumber(double value, std::string& out) {
     out += "null";
     return;
   }
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
+  char buffer[kShortestRoom];
+  out.append(buffer, WriteShortest(value, buffer));
 }
 
 void AppendJsonInt(std::int64_t value, std::string& out) {
@@ -51,24 +51,45 @@ void AppendJsonInt(std::int64_t value, std::string& out) {
   out.append(buffer, result.ptr);
 }
 
-JsonWriter::JsonWriter(std::FILE* file) : file_(file) { out.reserve(file ? kChunk + kChunk / 4 : 4096); }
+JsonWriter::JsonWriter(std::FILE* file) : file_(file) { text_.resize(file ? kChunk + kChunk / 4 : 4096); }
 
-void JsonWriter::Key(std::string_view key) {
-  if (!first_) out += ',';
-  if (break_) out += '\n';
-  first_ = false;
-  break_ = false;
-  out += '"';
-  out += key;
-  out += "\":";
+void JsonWriter::Grow(std::size_t count) {
+  const std::size_t need = used_ + count;
+  text_.resize(need > 2 * text_.size() ? need : 2 * text_.size());
+}
+
+void JsonWriter::RawInt(std::int64_t value) {
+  char* const p = Room(24);
+  used_ += static_cast<std::size_t>(std::to_chars(p, p + 24, value).ptr - p);
+}
+
+void JsonWriter::RawNumber(double value) {
+  if (!std::isfinite(value)) {
+    Raw("null");
+    return;
+  }
+  char* const p = Room(kShortestRoom);
+  used_ += static_cast<std::size_t>(WriteShortest(value, p) - p);
+}
+
+void JsonWriter::RawString(std::u16string_view value) {
+  scratch_.clear();
+  AppendJsonString(value, scratch_);
+  Raw(scratch_);
 }
 
 bool JsonWriter::Flush() {
-  if (file_ && !out.empty()) {
-    if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) ok_ = false;
-    out.clear();
+  if (file_ && used_ > 0) {
+    if (std::fwrite(text_.data(), 1, used_, file_) != used_) ok_ = false;
+    used_ = 0;
   }
   return ok_;
+}
+
+std::string JsonWriter::Take() {
+  text_.resize(used_);
+  used_ = 0;
+  return std::move(text_);
 }
 
 }  // namespace tools

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,48 +21,64 @@ void AppendJsonNumber(double value, std::string& out);
 /// Appends the integer in decimal.
 void AppendJsonInt(std::int64_t value, std::string& out);
 
-/// Builds one JSON document in out. With a file, whatever has grown past a
-/// megabyte goes to it at MaybeFlush, and the rest at Flush: few large writes,
-/// and memory that does not grow with the number of entities.
+/// Builds one JSON document. With a file, whatever has grown past a megabyte
+/// goes to it at MaybeFlush, and the rest at Flush: few large writes, and
+/// memory that does not grow with the number of entities.
+///
+/// The text is written through a pointer into storage kept larger than it,
+/// so that a key or a value costs one test for room rather than one per
+/// character run.
 class JsonWriter {
  public:
   static constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-  /// file may be null: then everything stays in out.
+  /// file may be null: then everything stays in the writer until Take.
   explicit JsonWriter(std::FILE* file);
 
   /// Opens an object; the first Key of it writes no comma.
   void Open() {
-    out += '{';
+    Raw('{');
     first_ = true;
   }
   void Close() {
-    out += '}';
+    Raw('}');
     first_ = false;
   }
-  void Key(std::string_view key);
+  void Key(std::string_view key) {
+    char* p = Room(key.size() + 5);
+    if (!first_) *p++ = ',';
+    if (break_) *p++ = '\n';
+    first_ = false;
+    break_ = false;
+    *p++ = '"';
+    std::memcpy(p, key.data(), key.size());
+    p += key.size();
+    *p++ = '"';
+    *p++ = ':';
+    used_ = static_cast<std::size_t>(p - text_.data());
+  }
   /// Starts the next key on a new line.
   void Break() { break_ = true; }
   /// Separates the members of an array written by hand.
   void Separator(bool first) {
-    if (!first) out += ',';
+    if (!first) Raw(',');
   }
 
   void Int(std::string_view key, std::int64_t value) {
     Key(key);
-    AppendJsonInt(value, out);
+    RawInt(value);
   }
   void Num(std::string_view key, double value) {
     Key(key);
-    AppendJsonNumber(value, out);
+    RawNumber(value);
   }
   void Bool(std::string_view key, bool value) {
     Key(key);
-    out += value ? "true" : "false";
+    Raw(value ? "true" : "false");
   }
   void Str(std::string_view key, std::u16string_view value) {
     Key(key);
-    AppendJsonString(value, out);
+    RawString(value);
   }
   /// Starts a nested object as the value of key.
   void OpenObject(std::string_view key) {
@@ -69,15 +86,38 @@ class JsonWriter {
     Open();
   }
 
-  void MaybeFlush() {
-    if (file_ && out.size() >= kChunk) Flush();
+  /// Text and values written as they are, for arrays and the document's frame.
+  void Raw(char c) {
+    *Room(1) = c;
+    ++used_;
   }
-  /// Hands out to the file; false when this or an earlier write failed.
-  bool Flush();
+  void Raw(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  void RawInt(std::int64_t value);
+  void RawNumber(double value);
+  void RawString(std::u16string_view value);
 
-  std::string out;
+  void MaybeFlush() {
+    if (file_ && used_ >= kChunk) Flush();
+  }
+  /// Hands the text to the file; false when this or an earlier write failed.
+  bool Flush();
+  /// The text written since the last flush; the writer is empty afterwards.
+  std::string Take();
 
  private:
+  // Room for count more bytes after the text.
+  char* Room(std::size_t count) {
+    if (text_.size() - used_ < count) Grow(count);
+    return text_.data() + used_;
+  }
+  void Grow(std::size_t count);
+
+  std::string text_;       // the text in [0, used_), the rest room
+  std::size_t used_ = 0;
+  std::string scratch_;    // a string value being escaped
   std::FILE* file_;
   bool first_ = true;
   bool break_ = false;

@@ -2,13 +2,14 @@
 
 #include <charconv>
 
+#include "tools/shortest_number.h"
+
 namespace tools {
 
 void Num(std::string& out, double v) {
   if (v == 0) v = 0;  // writes negative zero as "0"
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-  out.append(buffer, result.ptr);
+  char buffer[kShortestRoom];
+  out.append(buffer, WriteShortest(v, buffer));
 }
 
 void Int(std::string& out, long long v) {

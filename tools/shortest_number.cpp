@@ -1,0 +1,158 @@
+#include "tools/shortest_number.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>  // in every x86-64 processor
+#endif
+
+namespace tools {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1000,
+                                          10000,
+                                          100000,
+                                          1000000,
+                                          10000000,
+                                          100000000,
+                                          1000000000,
+                                          10000000000,
+                                          100000000000,
+                                          1000000000000,
+                                          10000000000000,
+                                          100000000000000,
+                                          1000000000000000,
+                                          10000000000000000,
+                                          100000000000000000,
+                                          1000000000000000000,
+                                          10000000000000000000u};
+
+// "00" to "99".
+constexpr struct DigitPairs {
+  char text[200];
+  constexpr DigitPairs() : text() {
+    for (int k = 0; k < 100; ++k) {
+      text[2 * k] = static_cast<char>('0' + k / 10);
+      text[2 * k + 1] = static_cast<char>('0' + k % 10);
+    }
+  }
+} kDigitPairs;
+
+// The eight digits of a number below 10^8, leading zeros included.
+void WriteEightDigits(std::uint32_t n, char* to) {
+  for (int i = 6; i >= 0; i -= 2, n /= 100) std::memcpy(to + i, kDigitPairs.text + 2 * (n % 100), 2);
+}
+
+// The digits up to the last that is not '0', of sixteen.
+int SignificantDigits(const char (&digits)[32]) {
+#if defined(__SSE2__)
+  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))));
+  const unsigned others = ~zeros & 0xFFFF;
+  return others == 0 ? 0 : 32 - __builtin_clz(others);
+#else
+  int count = 16;
+  while (count > 0 && digits[count - 1] == '0') --count;
+  return count;
+#endif
+}
+
+// The shortest digits of a magnitude from 1e-5 to below 1e15 that needs at
+// most 15 significant digits, and the decimal exponent of the first; false
+// for any other (to_chars then serves). digits gets 16 characters, of which
+// the first count are the digits without trailing zeros.
+//
+// The magnitude is m / 2^s for the integer mantissa m. Scaled by 10^k to
+// fifteen digits before the point (or sixteen, where the estimate of its
+// exponent is one low), its nearest integer n is computed exactly in 128
+// bits. n / 10^k reads back to the magnitude when it lies within half a unit
+// of the last place, 2|m * 10^k - n * 2^s| < 10^k; and when decimals of k
+// places lie more than a unit apart (2^s > 10^k), no other of them does. Any
+// shorter text that reads back, written with k places, would then be n: so n
+// without its trailing zeros is the shortest. A magnitude of a power of two,
+// whose lower neighbour is half as far, is left to to_chars.
+bool ShortestDigits(double magnitude, char (&digits)[32], int& first, int& count, int& exponent) {
+  if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
+  std::uint64_t bits;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  const auto field = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (fraction == 0) return false;
+  const std::uint64_t mantissa = fraction | (std::uint64_t{1} << 52);
+  const int shift = 1075 - field;  // magnitude = mantissa / 2^shift
+  if (shift < 1 || shift > 100) return false;
+  const int decimal = ((field - 1023) * 78913) >> 18;  // the exponent or one below
+  const int places = 14 - decimal;
+  if (places < 0 || places > 19) return false;
+  const Wide power = kPowersOfTen[places];
+  if ((Wide{1} << shift) <= power) return false;  // decimals too close together
+  const Wide scaled = static_cast<Wide>(mantissa) * power;
+  const Wide nearest = (scaled + (Wide{1} << (shift - 1))) >> shift;
+  const Wide back = nearest << shift;
+  const Wide distance = scaled > back ? scaled - back : back - scaled;
+  if (2 * distance >= power || nearest < kPowersOfTen[14] || nearest >= kPowersOfTen[16]) return false;
+  const auto n = static_cast<std::uint64_t>(nearest);
+  // Sixteen digits, the first a zero when n has fifteen.
+  WriteEightDigits(static_cast<std::uint32_t>(n / 100000000), digits);
+  WriteEightDigits(static_cast<std::uint32_t>(n % 100000000), digits + 8);
+  const int length = n >= kPowersOfTen[15] ? 16 : 15;
+  first = 16 - length;
+  count = SignificantDigits(digits) - first;
+  exponent = length - 1 - places;
+  return true;
+}
+
+}  // namespace
+
+char* WriteShortest(double value, char* out) {
+  char digits[32] = {};
+  int first = 0, count = 0, exponent = 0;
+  if (!ShortestDigits(value < 0 ? -value : value, digits, first, count, exponent)) {
+    return std::to_chars(out, out + kShortestRoom, value).ptr;
+  }
+  const char* const d = digits + first;
+  // Runs of sixteen characters are copied whole and the text keeps what it
+  // needs of them, so that no copy depends on where the point falls.
+  auto sixteen = [](char* to, const char* from) { std::memcpy(to, from, 16); };
+  char* p = out;
+  if (value < 0) *p++ = '-';
+  // to_chars takes plain notation when it is not longer than scientific.
+  const int scientific = count + (count > 1 ? 1 : 0) + 4;  // "e", sign, two digits
+  const int plain = exponent >= 0 ? (count > exponent + 1 ? count + 1 : exponent + 1) : count + 1 - exponent;
+  if (plain <= scientific) {
+    if (exponent < 0) {
+      std::memcpy(p, "0.0000", 6);  // "0.", then up to four zeros
+      p += 1 - exponent;
+      sixteen(p, d);
+      return p + count;
+    }
+    sixteen(p, d);  // an integer's zeros after its digits are digits too
+    if (count <= exponent + 1) return p + exponent + 1;
+    p += exponent + 1;
+    *p++ = '.';
+    sixteen(p, d + exponent + 1);
+    return p + count - exponent - 1;
+  }
+  *p++ = d[0];
+  if (count > 1) {
+    *p++ = '.';
+    sixteen(p, d + 1);
+    p += count - 1;
+  }
+  *p++ = 'e';
+  *p++ = exponent < 0 ? '-' : '+';
+  // The magnitudes taken here have exponents of two digits.
+  const int size = exponent < 0 ? -exponent : exponent;
+  *p++ = static_cast<char>('0' + size / 10);
+  *p++ = static_cast<char>('0' + size % 10);
+  return p;
+}
+
+}  // namespace tools
