@@ -7,6 +7,8 @@
 #include <emmintrin.h>  // in every x86-64 processor
 #endif
 
+#include "gaibu/util/decimal_digits.h"
+
 namespace tools {
 
 namespace {
@@ -34,26 +36,14 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
                                           1000000000000000000,
                                           10000000000000000000u};
 
-// "00" to "99".
-constexpr struct DigitPairs {
-  char text[200];
-  constexpr DigitPairs() : text() {
-    for (int k = 0; k < 100; ++k) {
-      text[2 * k] = static_cast<char>('0' + k / 10);
-      text[2 * k + 1] = static_cast<char>('0' + k % 10);
-    }
-  }
-} kDigitPairs;
-
-// The eight digits of a number below 10^8, leading zeros included.
-void WriteEightDigits(std::uint32_t n, char* to) {
-  for (int i = 6; i >= 0; i -= 2, n /= 100) std::memcpy(to + i, kDigitPairs.text + 2 * (n % 100), 2);
-}
-
-// The digits up to the last that is not '0', of sixteen.
-int SignificantDigits(const char (&digits)[32]) {
+// Stores the sixteen digits and returns how many there are up to the last
+// that is not '0'.
+int StoreSignificantDigits(const util::SixteenDigits& sixteen, char* digits) {
+  util::StoreBytes(sixteen.first, digits);
+  util::StoreBytes(sixteen.last, digits + 8);
 #if defined(__SSE2__)
-  const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(digits));
+  // The words as they are, not read back from the store.
+  const __m128i chars = _mm_set_epi64x(static_cast<long long>(sixteen.last), static_cast<long long>(sixteen.first));
   const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chars, _mm_set1_epi8('0'))));
   const unsigned others = ~zeros & 0xFFFF;
   return others == 0 ? 0 : 32 - __builtin_clz(others);
@@ -100,11 +90,10 @@ bool ShortestDigits(double magnitude, char (&digits)[32], int& first, int& count
   if (2 * distance >= power || nearest < kPowersOfTen[14] || nearest >= kPowersOfTen[16]) return false;
   const auto n = static_cast<std::uint64_t>(nearest);
   // Sixteen digits, the first a zero when n has fifteen.
-  WriteEightDigits(static_cast<std::uint32_t>(n / 100000000), digits);
-  WriteEightDigits(static_cast<std::uint32_t>(n % 100000000), digits + 8);
+  const int significant = StoreSignificantDigits(util::DigitsOf(n), digits);
   const int length = n >= kPowersOfTen[15] ? 16 : 15;
   first = 16 - length;
-  count = SignificantDigits(digits) - first;
+  count = significant - first;
   exponent = length - 1 - places;
   return true;
 }

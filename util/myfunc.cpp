@@ -11,6 +11,7 @@
 #endif
 
 #include "gaibu/platform/platform.h"
+#include "gaibu/util/decimal_digits.h"
 
 namespace {
 
@@ -217,35 +218,13 @@ constexpr PowersOfTen MakePowersOfTen() {
 
 constexpr PowersOfTen kPowers = MakePowersOfTen();
 
-// The eight digits of a number below 10^8 as characters in one word, the
-// first in the lowest byte: the number is cut into two halves of four digits,
-// each half into two of two digits and those into single digits, every cut
-// a multiplication by a reciprocal in lanes of 32, then 16 bits.
-std::uint64_t EightDigits(std::uint32_t number) {
-  std::uint64_t v = (number / 10000) | (std::uint64_t{number % 10000} << 32);
-  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // each lane / 100
-  v = q | ((v - q * 100) << 16);
-  q = ((v * 103) >> 10) & 0x000F000F000F000Full;  // each lane / 10
-  v = q | ((v - q * 10) << 8);
-  return v + 0x3030303030303030ull;
-}
-
-// Stores the word's bytes lowest first.
-void StoreBytes(std::uint64_t word, char* to) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);
-#endif
-  std::memcpy(to, &word, sizeof word);
-}
-
 // The 15 digits of a number below 10^15, leading zeros included, and a '0'
 // after them: seven from the part above 10^8 and eight from the rest, written
 // as two words, so that reading them back as two words is quick.
 void WriteFifteenDigits(std::uint64_t number, char (&digits)[16]) {
-  const std::uint64_t upper = EightDigits(static_cast<std::uint32_t>(number / 100000000));  // a leading '0'
-  const std::uint64_t lower = EightDigits(static_cast<std::uint32_t>(number % 100000000));
-  StoreBytes((upper >> 8) | (lower << 56), digits);
-  StoreBytes((lower >> 8) | (std::uint64_t{'0'} << 56), digits + 8);
+  const util::SixteenDigits sixteen = util::DigitsOf(number);  // a leading '0'
+  util::StoreBytes((sixteen.first >> 8) | (sixteen.last << 56), digits);
+  util::StoreBytes((sixteen.last >> 8) | (std::uint64_t{'0'} << 56), digits + 8);
 }
 
 // The decimal exponent of a magnitude from 1e-7 to below 1e14, or one off

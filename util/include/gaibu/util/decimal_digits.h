@@ -1,0 +1,43 @@
+// Decimal digits of integers as characters, eight at a time: the writers of
+// number texts build their digits with it.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace util {
+
+/// The eight digits of a number below 10^8, leading zeros included, as
+/// characters in one word, the first in the lowest byte: the number is cut
+/// into two halves of four digits, each half into two of two digits and those
+/// into single digits, every cut a multiplication by a reciprocal in lanes of
+/// 32, then 16 bits.
+inline std::uint64_t EightDigits(std::uint32_t number) {
+  std::uint64_t v = (number / 10000) | (std::uint64_t{number % 10000} << 32);
+  std::uint64_t q = ((v * 10486) >> 20) & 0x0000007F0000007Full;  // each lane / 100
+  v = q | ((v - q * 100) << 16);
+  q = ((v * 103) >> 10) & 0x000F000F000F000Full;  // each lane / 10
+  v = q | ((v - q * 10) << 8);
+  return v + 0x3030303030303030ull;
+}
+
+/// Stores the word's bytes lowest first.
+inline void StoreBytes(std::uint64_t word, char* to) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  std::memcpy(to, &word, sizeof word);
+}
+
+/// The sixteen digits of a number below 10^16, leading zeros included, as
+/// two words of EightDigits: the first eight and the last eight.
+struct SixteenDigits {
+  std::uint64_t first;
+  std::uint64_t last;
+};
+inline SixteenDigits DigitsOf(std::uint64_t number) {
+  return {EightDigits(static_cast<std::uint32_t>(number / 100000000)),
+          EightDigits(static_cast<std::uint32_t>(number % 100000000))};
+}
+
+}  // namespace util
