@@ -219,12 +219,11 @@ constexpr PowersOfTen MakePowersOfTen() {
 constexpr PowersOfTen kPowers = MakePowersOfTen();
 
 // The 15 digits of a number below 10^15, leading zeros included, and a '0'
-// after them: seven from the part above 10^8 and eight from the rest, written
-// as two words, so that reading them back as two words is quick.
-void WriteFifteenDigits(std::uint64_t number, char (&digits)[16]) {
+// after them, as two words of eight characters: seven from the part above
+// 10^8 and eight from the rest. They stay in registers on the common way.
+util::SixteenDigits FifteenDigitsOf(std::uint64_t number) {
   const util::SixteenDigits sixteen = util::DigitsOf(number);  // a leading '0'
-  util::StoreBytes((sixteen.first >> 8) | (sixteen.last << 56), digits);
-  util::StoreBytes((sixteen.last >> 8) | (std::uint64_t{'0'} << 56), digits + 8);
+  return {(sixteen.first >> 8) | (sixteen.last << 56), (sixteen.last >> 8) | (std::uint64_t{'0'} << 56)};
 }
 
 // The decimal exponent of a magnitude from 1e-7 to below 1e14, or one off
@@ -248,7 +247,7 @@ bool DecimalExponentEstimate(double magnitude, int& decimal) {
 // shifting it right gives the digits with the rest for the rounding, halves
 // to even as to_chars rounds. False outside that range (the caller then asks
 // to_chars), so the digits are always those to_chars writes.
-bool FifteenDigitsExactly(double magnitude, char (&digits)[16], int& exponent) {
+bool FifteenDigitsExactly(double magnitude, util::SixteenDigits& digits, int& exponent) {
   if (!(magnitude >= 1e-7 && magnitude < 1e14)) return false;
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
@@ -284,7 +283,7 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[16], int& exponent) {
       rounded = kLow;
       ++decimal;
     }
-    WriteFifteenDigits(rounded, digits);
+    digits = FifteenDigitsOf(rounded);
     exponent = decimal;
     return true;
   }
@@ -300,7 +299,7 @@ bool FifteenDigitsExactly(double magnitude, char (&digits)[16], int& exponent) {
 // nearest integer to t is the 15-digit rounding. A t that is a half (a tie,
 // or a value rounded onto one) is left to the exact way above, as is
 // everything else this does not take.
-bool FifteenDigitsQuickly(double magnitude, char (&digits)[16], int& exponent) {
+bool FifteenDigitsQuickly(double magnitude, util::SixteenDigits& digits, int& exponent) {
   static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   int decimal = 0;
@@ -309,13 +308,14 @@ bool FifteenDigitsQuickly(double magnitude, char (&digits)[16], int& exponent) {
   if (scale < 0 || scale > 22) return false;
   const double t = magnitude * kScales[scale];
   if (!(t >= 1e14 && t < 1e15)) return false;
-  auto whole = static_cast<std::uint64_t>(t + 0.5);  // exact: t + 0.5 needs no rounding below 2^50
-  if (t - static_cast<double>(whole) == -0.5) return false;
+  // Exact: t + 0.5 needs no rounding below 2^50.
+  auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(t + 0.5));
+  if (t - static_cast<double>(static_cast<std::int64_t>(whole)) == -0.5) return false;
   if (whole == 1000000000000000) {
     whole = 100000000000000;
     ++decimal;
   }
-  WriteFifteenDigits(whole, digits);
+  digits = FifteenDigitsOf(whole);
   exponent = decimal;
   return true;
 }
@@ -323,11 +323,9 @@ bool FifteenDigitsQuickly(double magnitude, char (&digits)[16], int& exponent) {
 // The fifteen digits as UTF-16 units in wide[0..16) (the rest of wide is
 // cleared, so that runs of sixteen units may be copied from any digit), and
 // how many digits are left without the trailing zeros (at least one).
-int WidenDigits(const char (&digits)[16], char16_t (&wide)[32]) {
+int WidenDigits(const util::SixteenDigits& digits, char16_t (&wide)[32]) {
 #if defined(__SSE2__)
-  // Two loads of eight, as the digits were stored.
-  const __m128i chars = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits)),
-                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(digits + 8)));
+  const __m128i chars = _mm_set_epi64x(static_cast<long long>(digits.last), static_cast<long long>(digits.first));
   const __m128i zero = _mm_setzero_si128();
   _mm_storeu_si128(reinterpret_cast<__m128i*>(wide), _mm_unpacklo_epi8(chars, zero));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(wide + 8), _mm_unpackhi_epi8(chars, zero));
@@ -337,10 +335,13 @@ int WidenDigits(const char (&digits)[16], char16_t (&wide)[32]) {
   const unsigned significant = ~zeros & 0x7FFF;
   return significant == 0 ? 1 : 32 - __builtin_clz(significant);
 #else
+  char text[16];
+  util::StoreBytes(digits.first, text);
+  util::StoreBytes(digits.last, text + 8);
   int count = 1;
-  for (int i = 0; i < 32; ++i) wide[i] = i < 16 ? static_cast<char16_t>(digits[i]) : u'\0';
+  for (int i = 0; i < 32; ++i) wide[i] = i < 16 ? static_cast<char16_t>(text[i]) : u'\0';
   for (int i = 0; i < 15; ++i) {
-    if (digits[i] != '0') count = i + 1;
+    if (text[i] != '0') count = i + 1;
   }
   return count;
 #endif
@@ -365,8 +366,7 @@ std::size_t WriteFloatText(double value, char16_t* out) {
 
   // d.dddddddddddddde±x: the value rounded to 15 significant digits, and a
   // sixteenth that is no digit.
-  char digits[16];
-  digits[15] = '0';
+  util::SixteenDigits digits{};
   int exponent = 0;
   const bool negative = std::signbit(value);
   if (!FifteenDigitsQuickly(std::fabs(value), digits, exponent) &&
@@ -376,16 +376,19 @@ std::size_t WriteFloatText(double value, char16_t* out) {
                                       std::chars_format::scientific, 14);
     const char* p = scientific;
     if (negative) ++p;
-    digits[0] = *p++;
+    char text[16];
+    text[0] = *p++;
     ++p;  // the point
-    for (int i = 1; i < 15; ++i) digits[i] = *p++;
+    for (int i = 1; i < 15; ++i) text[i] = *p++;
+    text[15] = '0';
     ++p;  // the 'e'
     std::from_chars(*p == '+' ? p + 1 : p, result.ptr, exponent);
     // Rounding the largest doubles up to 1.79769313486232E308 would leave the
     // double range, and such a text reads back as 0: they are written as the
     // largest 15-digit number that still reads back.
     static constexpr char kLargest[] = "179769313486231";
-    if (exponent == 308 && std::memcmp(digits, kLargest, 15) > 0) std::memcpy(digits, kLargest, 15);
+    if (exponent == 308 && std::memcmp(text, kLargest, 15) > 0) std::memcpy(text, kLargest, 15);
+    digits = {util::LoadBytes(text), util::LoadBytes(text + 8)};
   }
   char16_t wide[32];
   const int count = WidenDigits(digits, wide);

@@ -29,6 +29,16 @@ inline void StoreBytes(std::uint64_t word, char* to) {
   std::memcpy(to, &word, sizeof word);
 }
 
+/// The word of eight bytes stored lowest first.
+inline std::uint64_t LoadBytes(const char* from) {
+  std::uint64_t word;
+  std::memcpy(&word, from, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
+}
+
 /// The sixteen digits of a number below 10^16, leading zeros included, as
 /// two words of EightDigits: the first eight and the last eight.
 struct SixteenDigits {
