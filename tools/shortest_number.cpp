@@ -54,32 +54,50 @@ int StoreSignificantDigits(const util::SixteenDigits& sixteen, char* digits) {
 #endif
 }
 
-// The shortest digits of a magnitude from 1e-5 to below 1e15 that needs at
-// most 15 significant digits, and the decimal exponent of the first; false
-// for any other (to_chars then serves). digits gets 16 characters, of which
-// the first count are the digits without trailing zeros.
-//
-// The magnitude is m / 2^s for the integer mantissa m. Scaled by 10^k to
-// fifteen digits before the point (or sixteen, where the estimate of its
-// exponent is one low), its nearest integer n is computed exactly in 128
-// bits. n / 10^k reads back to the magnitude when it lies within half a unit
-// of the last place, 2|m * 10^k - n * 2^s| < 10^k; and when decimals of k
-// places lie more than a unit apart (2^s > 10^k), no other of them does. Any
-// shorter text that reads back, written with k places, would then be n: so n
-// without its trailing zeros is the shortest. A magnitude of a power of two,
-// whose lower neighbour is half as far, is left to to_chars.
-bool ShortestDigits(double magnitude, char (&digits)[32], int& first, int& count, int& exponent) {
+// The nearest integer n to magnitude * 10^places that reads back to the
+// magnitude as n / 10^places, and places; false when there is none such or
+// it is not certain. Decimals of the places chosen lie more than a unit of
+// the magnitude's last place apart, so at most one of them reads back: any
+// shorter text that reads back, written with those places, is n, and n
+// without its trailing zeros is the shortest. Two ways find n:
+// - One multiplication and one division of doubles: places is the most for
+//   which magnitude * 10^places stays below 2^52, so that the product and n
+//   are exact integers in a double and n / 10^places, one correctly rounded
+//   division, is the very double that reading the text gives. When it equals
+//   the magnitude, n reads back. Numbers of up to about fifteen digits pass.
+// - Exact arithmetic in 128 bits for what the first misses at its edges: the
+//   magnitude is m / 2^s for the integer mantissa m; scaled by 10^k to
+//   fifteen digits before the point (sixteen where the estimate of its
+//   exponent is one low), n / 10^k reads back when it lies within half a
+//   unit of the last place, 2|m * 10^k - n * 2^s| < 10^k, and decimals of k
+//   places lie more than a unit apart when 2^s > 10^k.
+// A magnitude of a power of two, whose lower neighbour is half as far, is
+// left to to_chars, as is everything outside 1e-5 to 1e15.
+bool ReadBackDigits(double magnitude, std::uint64_t& n, int& places) {
+  static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
   const auto field = static_cast<int>(bits >> 52);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (fraction == 0) return false;
+  const int binary = field - 1023;  // 2^binary <= magnitude < 2^(binary + 1)
+  places = ((51 - binary) * 78913) >> 18;  // 10^places <= 2^(51 - binary)
+  if (places <= 22) {
+    const double scaled = magnitude * kScales[places];  // below 2^52
+    const auto nearest = static_cast<std::int64_t>(scaled + 0.5);
+    if (static_cast<double>(nearest) / kScales[places] == magnitude) {
+      n = static_cast<std::uint64_t>(nearest);
+      return true;
+    }
+  }
+
   const std::uint64_t mantissa = fraction | (std::uint64_t{1} << 52);
   const int shift = 1075 - field;  // magnitude = mantissa / 2^shift
   if (shift < 1 || shift > 100) return false;
-  const int decimal = ((field - 1023) * 78913) >> 18;  // the exponent or one below
-  const int places = 14 - decimal;
+  const int decimal = (binary * 78913) >> 18;  // the exponent or one below
+  places = 14 - decimal;
   if (places < 0 || places > 19) return false;
   const Wide power = kPowersOfTen[places];
   if ((Wide{1} << shift) <= power) return false;  // decimals too close together
@@ -88,8 +106,19 @@ bool ShortestDigits(double magnitude, char (&digits)[32], int& first, int& count
   const Wide back = nearest << shift;
   const Wide distance = scaled > back ? scaled - back : back - scaled;
   if (2 * distance >= power || nearest < kPowersOfTen[14] || nearest >= kPowersOfTen[16]) return false;
-  const auto n = static_cast<std::uint64_t>(nearest);
-  // Sixteen digits, the first a zero when n has fifteen.
+  n = static_cast<std::uint64_t>(nearest);
+  return true;
+}
+
+// The shortest digits of a magnitude that ReadBackDigits takes, and the
+// decimal exponent of the first. The digits without trailing zeros are count
+// characters of digits from first on; the rest of digits is room.
+bool ShortestDigits(double magnitude, char (&digits)[32], int& first, int& count, int& exponent) {
+  std::uint64_t n = 0;
+  int places = 0;
+  if (!ReadBackDigits(magnitude, n, places)) return false;
+  // Sixteen digits, leading zeros included: n lies from 2^51 / 10 to below
+  // 10^16, so the first or the first two are digits of n.
   const int significant = StoreSignificantDigits(util::DigitsOf(n), digits);
   const int length = n >= kPowersOfTen[15] ? 16 : 15;
   first = 16 - length;

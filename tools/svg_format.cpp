@@ -6,10 +6,19 @@
 
 namespace tools {
 
-void Num(std::string& out, double v) {
+namespace {
+
+// The text of Num into room for kShortestRoom characters; returns the end.
+char* WriteNumber(double v, char* out) {
   if (v == 0) v = 0;  // writes negative zero as "0"
+  return WriteShortest(v, out);
+}
+
+}  // namespace
+
+void Num(std::string& out, double v) {
   char buffer[kShortestRoom];
-  out.append(buffer, WriteShortest(v, buffer));
+  out.append(buffer, static_cast<std::size_t>(WriteNumber(v, buffer) - buffer));
 }
 
 void Int(std::string& out, long long v) {
@@ -30,9 +39,11 @@ void Length(std::string& out, double v) {
 }
 
 void Point(std::string& out, double x, double y) {
-  Num(out, x);
-  out += ' ';
-  Num(out, y);
+  // Both numbers gathered and appended at once.
+  char buffer[2 * kShortestRoom + 1];
+  char* p = WriteNumber(x, buffer);
+  *p++ = ' ';
+  out.append(buffer, static_cast<std::size_t>(WriteNumber(y, p) - buffer));
 }
 
 void AppendColour(std::string& out, std::int32_t rgb) {
