@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>  // in every x86-64 processor
+#endif
 
 #include "native.h"
 #include "gaibu/platform/platform.h"
@@ -226,14 +229,27 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
   }
 }
 
-void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
-  // Room for the longest encoding (three bytes a unit; a pair is four bytes
-  // for two units), written through a pointer and cut to size at the end.
-  const std::size_t base = out.size();
+namespace {
+
+// Writes the text as UTF-8 to o, which has room for three bytes a unit (the
+// longest encoding: a pair is four bytes for two units), and returns the end.
+char* WriteUtf16AsUtf8(std::u16string_view text, char* o) {
   const std::size_t n = text.size();
-  out.resize(base + 3 * n);
-  char* o = out.data() + base;
   for (std::size_t i = 0; i < n; ++i) {
+#if defined(__SSE2__)
+    // Eight units below U+0080 at a time: each is its own byte.
+    while (i + 8 <= n) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(-0x80)), _mm_setzero_si128())) !=
+          0xFFFF) {
+        break;
+      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(units, units));
+      o += 8;
+      i += 8;
+    }
+    if (i == n) break;
+#endif
     std::uint32_t cp = text[i];
     if (cp < 0x80) {
       *o++ = static_cast<char>(cp);
@@ -259,7 +275,16 @@ void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
     }
     *o++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
-  out.resize(static_cast<std::size_t>(o - out.data()));
+  return o;
+}
+
+}  // namespace
+
+void AppendUtf16AsUtf8(std::u16string_view text, std::string& out) {
+  // Room for the longest encoding, written through a pointer and cut to size.
+  const std::size_t base = out.size();
+  out.resize(base + 3 * text.size());
+  out.resize(static_cast<std::size_t>(WriteUtf16AsUtf8(text, out.data() + base) - out.data()));
 }
 
 std::string ToUtf8(std::u16string_view text) {
@@ -410,23 +435,44 @@ bool SaveTextLines(const std::u16string& path, std::size_t count,
                    SaveMode mode) {
   return SaveFile(path, mode, [&](const ByteSink& sink) {
     // The text goes out in pieces of about a chunk, so that a long file is
-    // never held twice in memory.
-    std::string bytes;
-    bytes.reserve(kChunkSize + 4096);
-    if (utf8) bytes.append("\xEF\xBB\xBF");
-    for (std::size_t i = 0; i < count; ++i) {
-      if (utf8) {
-        AppendUtf16AsUtf8(line(i), bytes);
-      } else {
-        AppendUtf16AsAnsi(line(i), bytes);
-      }
-      bytes.append("\r\n");
-      if (bytes.size() >= kChunkSize) {
-        if (!sink(bytes)) return false;
-        bytes.clear();
-      }
+    // never held twice in memory. UTF-8 is written through a pointer into
+    // room the buffer keeps: bytes holds the text in [0, used).
+    std::string bytes(kChunkSize + 4096, '\0');
+    std::size_t used = 0;
+    auto flush = [&]() {
+      const bool ok = sink(std::string_view(bytes.data(), used));
+      used = 0;
+      return ok;
+    };
+    if (utf8) {
+      std::memcpy(bytes.data(), "\xEF\xBB\xBF", 3);
+      used = 3;
     }
-    return sink(bytes);
+    std::string ansi;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::u16string_view text = line(i);
+      if (utf8) {
+        const std::size_t need = 3 * text.size() + 2;
+        if (bytes.size() - used < need) {
+          if (!flush()) return false;
+          if (bytes.size() < need) bytes.resize(need);
+        }
+        used = static_cast<std::size_t>(WriteUtf16AsUtf8(text, bytes.data() + used) - bytes.data());
+      } else {
+        ansi.clear();
+        AppendUtf16AsAnsi(text, ansi);
+        if (bytes.size() - used < ansi.size() + 2) {
+          if (!flush()) return false;
+          if (bytes.size() < ansi.size() + 2) bytes.resize(ansi.size() + 2);
+        }
+        std::memcpy(bytes.data() + used, ansi.data(), ansi.size());
+        used += ansi.size();
+      }
+      bytes[used++] = '\r';
+      bytes[used++] = '\n';
+      if (used >= kChunkSize && !flush()) return false;
+    }
+    return flush();
   });
 }
 

@@ -121,6 +121,26 @@ TEST(TextFile, ReplacesInvalidUtf8ByMaximalSubparts) {
   EXPECT_EQ(back, "a\xEF\xBF\xBD" "b\xF0\x9F\x98\x80");
 }
 
+// Runs of plain ASCII are encoded eight units at a time: a unit of every
+// width at every place of such a run, and a pair across its end, must come
+// out as unit by unit.
+TEST(TextFile, EncodesUtf8AtEveryPlaceOfAnAsciiRun) {
+  struct Unit {
+    std::u16string text;
+    std::string utf8;
+  };
+  const Unit units[] = {{u"\x7F", "\x7F"},       {u"\x80", "\xC2\x80"},          {u"\u65E5", "\xE6\x97\xA5"},
+                        {u"\xFFFF", "\xEF\xBF\xBF"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}, {u"\xDC00", "\xEF\xBF\xBD"}};
+  for (const Unit& unit : units) {
+    for (std::size_t place = 0; place <= 18; ++place) {
+      const std::u16string text = std::u16string(place, u'a') + unit.text + std::u16string(19 - place, u'b');
+      std::string out = "x";
+      platform::AppendUtf16AsUtf8(text, out);
+      EXPECT_EQ(out, "x" + std::string(place, 'a') + unit.utf8 + std::string(19 - place, 'b')) << place;
+    }
+  }
+}
+
 TEST(TextFile, ReadsLinesThatCrossTheReadChunks) {
   test::ScratchDir dir;
   // Lines longer than the loader's chunk, and a CR LF split across two chunks.
