@@ -49,8 +49,7 @@ class LineSplitter {
     const std::size_t size = text.size();
     char16_t* data = text.data();
     while (pos < size) {
-      std::size_t end = pos;
-      while (end < size && !IsBreak(data[end])) ++end;
+      std::size_t end = NextBreak(data, pos, size);
       if (end == size) {
         Carry(data + pos, size - pos, true);
         return;
@@ -75,6 +74,23 @@ class LineSplitter {
 
  private:
   static bool IsBreak(char16_t c) { return c <= u'\r' && (c == u'\n' || c == u'\r'); }
+
+  // The first CR or LF at or after from, or size.
+  static std::size_t NextBreak(const char16_t* data, std::size_t from, std::size_t size) {
+    std::size_t end = from;
+#if defined(__SSE2__)
+    // Eight units at a time: a lane is a break when it equals CR or LF.
+    const __m128i lineFeed = _mm_set1_epi16(u'\n'), carriageReturn = _mm_set1_epi16(u'\r');
+    for (; end + 8 <= size; end += 8) {
+      const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
+      const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
+          _mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn))));
+      if (breaks != 0) return end + static_cast<std::size_t>(__builtin_ctz(breaks)) / 2;
+    }
+#endif
+    while (end < size && !IsBreak(data[end])) ++end;
+    return end;
+  }
 
   // Appends a piece of the line being assembled; more says whether the line
   // may go on in the next piece.
@@ -164,11 +180,31 @@ std::size_t CutInLongRun(const std::string& bytes, TextEncoding encoding) {
 std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
                            std::u16string& out) {
   std::size_t end = from;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, first to find the run's end, then to widen it.
+  while (end + 16 <= size) {
+    const auto high = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end))));
+    if (high != 0) {
+      end += static_cast<std::size_t>(__builtin_ctz(high));
+      break;
+    }
+    end += 16;
+  }
+#endif
   while (end < size && bytes[end] < 0x80) ++end;
   const std::size_t base = out.size();
   out.resize(base + (end - from));
   char16_t* target = &out[base];
-  for (std::size_t i = from; i < end; ++i) *target++ = bytes[i];
+  std::size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= end; i += 16, target += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target), _mm_unpacklo_epi8(chunk, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(target + 8), _mm_unpackhi_epi8(chunk, _mm_setzero_si128()));
+  }
+#endif
+  for (; i < end; ++i) *target++ = bytes[i];
   return end;
 }
 

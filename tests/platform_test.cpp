@@ -141,6 +141,29 @@ TEST(TextFile, EncodesUtf8AtEveryPlaceOfAnAsciiRun) {
   }
 }
 
+// Lines are found and plain ASCII decoded many units at a time: breaks of
+// every kind after lines of every length across such a group, and a
+// character beyond ASCII at every place of a run, must read as one by one.
+TEST(TextFile, SplitsAndDecodesAtEveryPlaceOfAGroup) {
+  test::ScratchDir dir;
+  std::string bytes = "\xEF\xBB\xBF";
+  Lines expected;
+  const char* const breaks[] = {"\n", "\r", "\r\n"};
+  for (std::size_t length = 0; length <= 34; ++length) {
+    for (int kind = 0; kind < 3; ++kind) {
+      std::string line(length, static_cast<char>('a' + kind));
+      std::u16string text(length, static_cast<char16_t>(u'a' + kind));
+      if (kind == 2 && length > 0) {  // a character beyond ASCII at the line's last place
+        line.replace(length - 1, 1, "\xE6\x97\xA5");
+        text[length - 1] = u'\u65E5';
+      }
+      bytes += line + breaks[kind];
+      expected.push_back(text);
+    }
+  }
+  EXPECT_EQ(Load(dir.Write(u"groups.txt", bytes)), expected);
+}
+
 TEST(TextFile, ReadsLinesThatCrossTheReadChunks) {
   test::ScratchDir dir;
   // Lines longer than the loader's chunk, and a CR LF split across two chunks.
