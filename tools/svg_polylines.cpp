@@ -12,11 +12,13 @@ Polylines GroupPolylines(const TGaibuData& g) {
   for (std::int32_t i = 0; i < n; ++i) {
     if (g.EntLine[i].CrvNo > 0) p.members.push_back(i);
   }
-  // The reader keeps each group's lines together; the sort only matters for
-  // objects built otherwise.
-  std::stable_sort(p.members.begin(), p.members.end(), [&g](std::int32_t a, std::int32_t b) {
-    return g.EntLine[a].CrvNo < g.EntLine[b].CrvNo;
-  });
+  // The reader numbers the groups in the order of the lines, so their
+  // members are in order already; the sort only matters for objects built
+  // otherwise.
+  const auto byGroup = [&g](std::int32_t a, std::int32_t b) { return g.EntLine[a].CrvNo < g.EntLine[b].CrvNo; };
+  if (!std::is_sorted(p.members.begin(), p.members.end(), byGroup)) {
+    std::stable_sort(p.members.begin(), p.members.end(), byGroup);
+  }
   for (std::size_t k = 0; k < p.members.size(); ++k) {
     const std::int32_t i = p.members[k];
     p.grouped[static_cast<std::size_t>(i)] = 1;
