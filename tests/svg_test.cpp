@@ -115,6 +115,20 @@ TEST(SvgPicture, OneElementPerEntityOfEveryKind) {
   EXPECT_NE(title.find("3 indicated points"), std::string::npos);
 }
 
+// Groups numbered out of order, as an object built in memory may have them:
+// each is still drawn whole, where its first line stands.
+TEST(SvgPicture, PolylineGroupsOutOfOrderAreGatheredByNumber) {
+  test::GaibuProbe g;
+  g.Read(u"0 0 10 0\n10 0 10 10\n20 0 30 0\n30 0 30 10");
+  const std::int32_t groups[] = {2, 1, 2, 1};
+  for (std::int32_t i = 0; i < 4; ++i) g.EntLine[i].CrvNo = groups[i];
+  std::vector<std::string> paths;
+  for (const Element& e : Elements(Render(g))) {
+    if (e.cls == "polyline") paths.push_back(Attr(e.attrs, "d"));
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"M0 0L10 0M20 0L30 0", "M10 0L10 10M30 0L30 10"}));
+}
+
 // Pen colours, solid colours and dashes, by the attributes of single entities.
 TEST(SvgPicture, ColoursAndLineTypes) {
   const struct {
