@@ -122,6 +122,16 @@ std::u16string JoinedName(const TTokenizer& t) {
 
 }  // namespace
 
+namespace {
+
+// One token table for all lines, so that reading allocates once per file.
+TTokenizer& Tokens() {
+  static thread_local TTokenizer tokens;
+  return tokens;
+}
+
+}  // namespace
+
 bool TGaibuData::OpenTempFile(const std::u16string& fn) {
   MojiCode = false;
   platform::TextLoadResult loaded;
@@ -130,8 +140,11 @@ bool TGaibuData::OpenTempFile(const std::u16string& fn) {
       lastReadFailure_ = TReadFailure::kUnreadable;
       return false;
     }
+    // The token table is looked up once for the file, not once a line: a
+    // thread's own object costs a call on Windows.
+    TTokenizer& t = Tokens();
     loaded = platform::ForEachTextLine(
-        fn, [this](platform::TextLine& line) { ReadTempLine(line.data(), line.size(), line.Storage()); });
+        fn, [this, &t](platform::TextLine& line) { ReadTempLine(t, line.data(), line.size(), line.Storage()); });
   } catch (const std::bad_alloc&) {
     loaded.ok = false;
     loaded.outOfMemory = true;
@@ -149,16 +162,6 @@ bool TGaibuData::OpenTempFile(const std::u16string& fn) {
   return true;
 }
 
-namespace {
-
-// One token table for all lines, so that reading allocates once per file.
-TTokenizer& Tokens() {
-  static thread_local TTokenizer tokens;
-  return tokens;
-}
-
-}  // namespace
-
 void TGaibuData::ReadTempLine(std::u16string_view line) {
   TTokenizer& t = Tokens();
   t.Split(line);
@@ -166,7 +169,10 @@ void TGaibuData::ReadTempLine(std::u16string_view line) {
 }
 
 void TGaibuData::ReadTempLine(char16_t* line, std::size_t size, std::u16string* storage) {
-  TTokenizer& t = Tokens();
+  ReadTempLine(Tokens(), line, size, storage);
+}
+
+void TGaibuData::ReadTempLine(TTokenizer& t, char16_t* line, std::size_t size, std::u16string* storage) {
   t.Split(line, size);
   lineStorage_ = storage;
   ReadTokens(t);

@@ -296,6 +296,8 @@ class TGaibuData {
   /// The same for a line whose characters may be changed in place; storage,
   /// when given, holds exactly the line and may be taken for a long text.
   void ReadTempLine(char16_t* line, std::size_t size, std::u16string* storage);
+  /// The same with the token table to use.
+  void ReadTempLine(TTokenizer& t, char16_t* line, std::size_t size, std::u16string* storage);
 
   /// Compact colour number to host colour code.
   std::int32_t ConvCol(std::int32_t col) const;
