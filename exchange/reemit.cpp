@@ -259,8 +259,12 @@ void TGaibuData::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, st
   }
 
   if (!aborted && largest > 0) {
-    std::stable_sort(polylineLines.begin(), polylineLines.end(),
-                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    // The reader numbers polylines in the order of their lines, so this is
+    // in order already unless the object was built otherwise.
+    const auto byNumber = [](const auto& x, const auto& y) { return x.first < y.first; };
+    if (!std::is_sorted(polylineLines.begin(), polylineLines.end(), byNumber)) {
+      std::stable_sort(polylineLines.begin(), polylineLines.end(), byNumber);
+    }
     std::size_t k = 0;
     for (std::int32_t j = 1; j <= largest; ++j) {
       if (EscapePressed()) {

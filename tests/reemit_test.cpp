@@ -149,6 +149,13 @@ TEST(ReEmission, WritesPolylinesInNumberOrderAndTheirLinesInReadingOrder) {
   Prepare(g, u"pl\n0 0 1 1\npl\nlc2\n5 5 6 6\npl\n1 1 1 1\n#");
   EXPECT_EQ(g.EntLine[2].CrvNo, 3);
   EXPECT_EQ(AllP(g), "lg0 / ly0 / lc2 / lt1 / 5 5 6 6 / lc1 / pl / 0 0 1 1 / # / lc2 / pl / #");
+
+  // Numbers out of the lines' order, as an object built in memory may have them.
+  GaibuProbe built;
+  Prepare(built, u"pl\n0 0 1 0\n#\npl\n5 5 6 6\n7 7 8 8\n#");
+  built.EntLine[0].CrvNo = 2;
+  built.EntLine[1].CrvNo = built.EntLine[2].CrvNo = 1;
+  EXPECT_EQ(AllP(built), "lg0 / ly0 / lc1 / lt1 / pl / 5 5 6 6 / 7 7 8 8 / # / pl / 0 0 1 0 / #");
 }
 
 TEST(ReEmission, SamplesEscapeEveryHundredEntitiesAndOncePerPolylineNumber) {
