@@ -27,6 +27,9 @@ class InputFile {
 
 /// True when the byte starts a double-byte character of the ANSI code page.
 bool IsAnsiLeadByte(unsigned char c);
+/// Appends the characters of a run of ANSI bytes that holds no ASCII
+/// character (a double-byte character's trail byte may lie in that range).
+void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out);
 
 /// What lies at the end of a path.
 enum class FileKind {

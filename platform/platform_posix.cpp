@@ -53,7 +53,7 @@ Converter& AnsiEncoder() {
 }
 
 // Converts one run of non-ASCII bytes; bytes that do not decode become U+FFFD.
-void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
+void DecodeRunWithIconv(const char* data, std::size_t size, std::u16string& out) {
   Converter& decoder = AnsiDecoder();
   if (!decoder.Valid()) {
     out.append(size, u'\uFFFD');
@@ -326,26 +326,10 @@ bool MoveOver(const std::u16string& from, const std::u16string& to) {
   return true;
 }
 
+void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) { DecodeRunWithIconv(data, size, out); }
+
 }  // namespace native
 
-void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  out.reserve(out.size() + n);
-  std::size_t i = 0;
-  while (i < n) {
-    if (b[i] < 0x80) {
-      i = AppendAsciiRun(b, i, n, out);
-      continue;
-    }
-    // A run of non-ASCII characters; a lead byte takes its trail byte along,
-    // which may lie in the ASCII range.
-    std::size_t j = i;
-    while (j < n && b[j] >= 0x80) j += (native::IsAnsiLeadByte(b[j]) && j + 1 < n) ? 2 : 1;
-    DecodeAnsiRun(bytes.data() + i, j - i, out);
-    i = j;
-  }
-}
 
 void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
   Converter& encoder = AnsiEncoder();

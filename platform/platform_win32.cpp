@@ -194,9 +194,8 @@ bool MoveOver(const std::u16string& from, const std::u16string& to) {
   return ::MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-}  // namespace native
-
-void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
+void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
+  std::string_view bytes(data, size);
   while (!bytes.empty()) {
     std::size_t piece = bytes.size();
     if (piece > kMaxPiece) {
@@ -213,6 +212,8 @@ void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
     bytes.remove_prefix(piece);
   }
 }
+
+}  // namespace native
 
 void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
   while (!text.empty()) {

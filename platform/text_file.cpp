@@ -208,6 +208,25 @@ std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::si
   return end;
 }
 
+void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  out.reserve(out.size() + n);
+  std::size_t i = 0;
+  while (i < n) {
+    if (b[i] < 0x80) {
+      i = AppendAsciiRun(b, i, n, out);
+      continue;
+    }
+    // A run of non-ASCII characters for the system's converter; a lead byte
+    // takes its trail byte along, which may lie in the ASCII range.
+    std::size_t j = i;
+    while (j < n && b[j] >= 0x80) j += (native::IsAnsiLeadByte(b[j]) && j + 1 < n) ? 2 : 1;
+    native::DecodeAnsiRun(bytes.data() + i, j - i, out);
+    i = j;
+  }
+}
+
 void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
