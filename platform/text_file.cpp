@@ -175,8 +175,7 @@ std::size_t CutInLongRun(const std::string& bytes, TextEncoding encoding) {
   return leads % 2 == 1 ? size - 1 : size;
 }
 
-}  // namespace
-
+// Appends the run of ASCII bytes that starts at from; returns where it ends.
 std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
                            std::u16string& out) {
   std::size_t end = from;
@@ -207,6 +206,8 @@ std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::si
   for (; i < end; ++i) *target++ = bytes[i];
   return end;
 }
+
+}  // namespace
 
 void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -135,10 +135,7 @@ long double CosX87(long double x);
 
 // Text codecs shared by both implementations, exposed for tests and tools.
 
-/// Appends the run of ASCII bytes that starts at from; returns where it ends.
-std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
-                           std::u16string& out);
-/// ANSI code page bytes to UTF-16 (platform specific).
+/// ANSI code page bytes to UTF-16 (the runs beyond ASCII by the platform's converter).
 void AppendAnsiAsUtf16(std::string_view bytes, std::u16string& out);
 #ifndef _WIN32
 /// A file name's bytes as UTF-16: UTF-8 decoded, and every byte outside valid
