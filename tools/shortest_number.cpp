@@ -74,8 +74,6 @@ int StoreSignificantDigits(const util::SixteenDigits& sixteen, char* digits) {
 // A magnitude of a power of two, whose lower neighbour is half as far, is
 // left to to_chars, as is everything outside 1e-5 to 1e15.
 bool ReadBackDigits(double magnitude, std::uint64_t& n, int& places) {
-  static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   if (!(magnitude >= 1e-5 && magnitude < 1e15)) return false;
   std::uint64_t bits;
   std::memcpy(&bits, &magnitude, sizeof bits);
@@ -85,9 +83,9 @@ bool ReadBackDigits(double magnitude, std::uint64_t& n, int& places) {
   const int binary = field - 1023;  // 2^binary <= magnitude < 2^(binary + 1)
   places = ((51 - binary) * 78913) >> 18;  // 10^places <= 2^(51 - binary)
   if (places <= 22) {
-    const double scaled = magnitude * kScales[places];  // below 2^52
+    const double scaled = magnitude * util::kExactPowersOfTen[places];  // below 2^52
     const auto nearest = static_cast<std::int64_t>(scaled + 0.5);
-    if (static_cast<double>(nearest) / kScales[places] == magnitude) {
+    if (static_cast<double>(nearest) / util::kExactPowersOfTen[places] == magnitude) {
       n = static_cast<std::uint64_t>(nearest);
       return true;
     }

@@ -109,10 +109,8 @@ bool ParseFloat(const char* p, const char* end, double& value) {
   return true;
 }
 
-// Powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+using util::kExactPowersOfTen;
+
 // Integers up to this are exact in a double.
 constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 
@@ -300,13 +298,11 @@ bool FifteenDigitsExactly(double magnitude, util::SixteenDigits& digits, int& ex
 // or a value rounded onto one) is left to the exact way above, as is
 // everything else this does not take.
 bool FifteenDigitsQuickly(double magnitude, util::SixteenDigits& digits, int& exponent) {
-  static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   int decimal = 0;
   if (!DecimalExponentEstimate(magnitude, decimal)) return false;
   const int scale = 14 - decimal;
   if (scale < 0 || scale > 22) return false;
-  const double t = magnitude * kScales[scale];
+  const double t = magnitude * kExactPowersOfTen[scale];
   if (!(t >= 1e14 && t < 1e15)) return false;
   // Exact: t + 0.5 needs no rounding below 2^50.
   auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(t + 0.5));

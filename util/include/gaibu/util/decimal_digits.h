@@ -1,11 +1,15 @@
-// Decimal digits of integers as characters, eight at a time: the writers of
-// number texts build their digits with it.
+// Decimal digits of integers as characters, eight at a time, and the exact
+// powers of ten: the readers and writers of number texts build on them.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
 namespace util {
+
+/// The powers of ten that a double holds exactly: 10^0 to 10^22.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 /// The eight digits of a number below 10^8, leading zeros included, as
 /// characters in one word, the first in the lowest byte: the number is cut
