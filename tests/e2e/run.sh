@@ -83,14 +83,23 @@ for way in "alt+n" "Escape" "alt+F4"; do
   fi
 done
 
-# 4. A UTF-8 exchange file gets a UTF-8 reply.
-dir=$scratch/utf8
-lay_folder "$dir" $'\xEF\xBB\xBF'"$host_file"
-expected=$(expected_reply "$dir" 7 1 100)
-if start_dialog "$dir"; then
+# Lays the folder with the exchange file's content, starts the dialog,
+# presses OK and checks the reply against the stored values' one; fails
+# (returns 1) only when the dialog does not appear.
+ok_gets_reply() {  # folder, exchange file content, what the check says
+  local dir=$1 expected
+  lay_folder "$dir" "$2"
+  expected=$(expected_reply "$dir" 7 1 100)
+  start_dialog "$dir" || return 1
   keys Return
   wait_dialog
-  same_file "$dir/JWC_TEMP.TXT" "$expected" "a UTF-8 exchange file gets the expected UTF-8 reply"
+  same_file "$dir/JWC_TEMP.TXT" "$expected" "$3"
+  return 0
+}
+
+# 4. A UTF-8 exchange file gets a UTF-8 reply.
+dir=$scratch/utf8
+if ok_gets_reply "$dir" $'\xEF\xBB\xBF'"$host_file" "a UTF-8 exchange file gets the expected UTF-8 reply"; then
   [ "$(head -c 3 "$dir/JWC_TEMP.TXT" | od -An -tx1 | tr -d ' ')" = "efbbbf" ] && pass "the reply starts with the UTF-8 mark" || fail "no UTF-8 mark in the reply"
 else
   fail "the dialog did not appear"
@@ -99,13 +108,8 @@ fi
 # 5 and 6. Folders whose names are not plain ASCII: Japanese characters, and
 # code page 932 bytes (not UTF-8) as archives from Japanese systems unpack them.
 ok_in_named_folder() {  # folder, what its name is
-  local dir=$1 name=$2 expected
-  lay_folder "$dir" "$host_file"
-  expected=$(expected_reply "$dir" 7 1 100)
-  if start_dialog "$dir"; then
-    keys Return
-    wait_dialog
-    same_file "$dir/JWC_TEMP.TXT" "$expected" "a folder $name works"
+  local dir=$1 name=$2
+  if ok_gets_reply "$dir" "$host_file" "a folder $name works"; then
     [ -f "$dir/parabola.dat" ] && pass "the settings file is written in the folder $name" || fail "no settings file in the folder $name"
   else
     fail "the dialog did not appear in the folder $name"
@@ -115,15 +119,7 @@ ok_in_named_folder "$scratch/図面 フォルダ" "with a Japanese name"
 ok_in_named_folder "$scratch/"$'\x90\x7d\x96\xca' "named in code page 932 bytes"
 
 # 7. No exchange file: OK still writes a reply.
-dir=$scratch/missing
-lay_folder "$dir" ""
-expected=$(expected_reply "$dir" 7 1 100)
-if start_dialog "$dir"; then
-  keys Return
-  wait_dialog
-  same_file "$dir/JWC_TEMP.TXT" "$expected" "a missing exchange file gets the expected reply"
-else
+ok_gets_reply "$scratch/missing" "" "a missing exchange file gets the expected reply" ||
   fail "the dialog did not appear without an exchange file"
-fi
 
 finish
