@@ -36,6 +36,12 @@ class TTokenizer {
   std::u16string TakeLast(std::int32_t k, std::u16string* storage) const;
 
  private:
+#if defined(__SSE2__)
+  // Split for a line of 8 to 64 characters that drops none; false, having
+  // changed nothing a caller sees, for any other line.
+  bool SplitShort(char16_t* line, std::size_t size);
+#endif
+
   std::u16string own_;       // the copy that Split(view) splits
   char16_t* line_ = nullptr;  // the line the tokens lie in
   std::array<std::size_t, kMaxTokens> starts_{};

@@ -122,16 +122,24 @@ std::vector<std::u16string> ModelTokens(const std::u16string& line) {
 }
 
 TEST(Tokenizer, SplitsAsTheRulesReadOnLinesOfEveryMix) {
-  const std::u16string alphabet = u"ab  \t\"=\x01\x1F\u3042\xD83D\xDE00.-7";
+  // Every character class often, and mostly numbers and blanks with now and
+  // then another class, as the lines of a file are; up to 80 characters, so
+  // that lines shorter and longer than a short line's quick way take part.
+  const std::u16string alphabets[] = {
+      u"ab  \t\"=\x01\x1F\u3042\xD83D\xDE00.-7",
+      u"0123456789.-   0123456789.-   0123456789.- \"=\x01\t\u3042",
+  };
   std::uint64_t state = 11;
   auto next = [&state]() { return (state = state * 6364136223846793005ull + 1442695040888963407ull) >> 33; };
   TTokenizer t;
-  for (int i = 0; i < 50000; ++i) {
-    std::u16string line;
-    const std::size_t length = next() % 24;
-    for (std::size_t k = 0; k < length; ++k) line += alphabet[next() % alphabet.size()];
-    t.Split(line);
-    ASSERT_EQ(Show(Tokens(t)), Show(ModelTokens(line))) << U8(line);
+  for (const std::u16string& alphabet : alphabets) {
+    for (int i = 0; i < 50000; ++i) {
+      std::u16string line;
+      const std::size_t length = next() % 81;
+      for (std::size_t k = 0; k < length; ++k) line += alphabet[next() % alphabet.size()];
+      t.Split(line);
+      ASSERT_EQ(Show(Tokens(t)), Show(ModelTokens(line))) << U8(line);
+    }
   }
   // Lines around the table's end.
   for (int extra = 0; extra < 3; ++extra) {
