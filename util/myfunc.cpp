@@ -124,22 +124,37 @@ constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 bool ParseSimpleDecimal(std::u16string_view text, double& value) {
   const char16_t* p = text.data();
   const char16_t* const end = p + text.size();
-  const bool negative = p < end && *p == u'-';
-  if (p < end && (*p == u'-' || *p == u'+')) ++p;
+  if (p == end) return false;
+  const bool negative = *p == u'-';
+  if (negative || *p == u'+') ++p;
+  // One loop over digits and the full stop, so that the one branch that the
+  // varying lengths of numbers mispredict is the loop's end.
+  const char16_t* const first = p;
+  const char16_t* point = nullptr;
   std::uint64_t whole = 0;
-  std::size_t digits = 0;
-  for (; p < end && *p >= u'0' && *p <= u'9'; ++p, ++digits) whole = whole * 10 + (*p - u'0');
-  std::size_t fractionDigits = 0;
-  if (p < end && *p == u'.') {
-    for (++p; p < end && *p >= u'0' && *p <= u'9'; ++p, ++fractionDigits) whole = whole * 10 + (*p - u'0');
+  for (; p < end; ++p) {
+    const auto digit = static_cast<unsigned>(*p) - u'0';
+    if (digit < 10) {
+      whole = whole * 10 + digit;
+    } else if (*p == u'.' && point == nullptr) {
+      point = p;
+    } else {
+      return false;
+    }
   }
+  const auto length = static_cast<std::size_t>(end - first);
+  const std::size_t fractionDigits = point == nullptr ? 0 : static_cast<std::size_t>(end - point) - 1;
+  const std::size_t digits = length - (point != nullptr);
   // Nineteen digits cannot overflow; more go the general way.
-  if (p != end || digits + fractionDigits == 0 || digits + fractionDigits > 19 || whole > kExactIntegers ||
-      fractionDigits >= std::size(kExactPowersOfTen)) {
+  if (digits == 0 || digits > 19 || whole > kExactIntegers || fractionDigits >= std::size(kExactPowersOfTen)) {
     return false;
   }
+  // The sign goes in as a bit rather than a branch, which random signs mispredict.
+  std::uint64_t bits;
   const double magnitude = static_cast<double>(whole) / kExactPowersOfTen[fractionDigits];
-  value = negative ? -magnitude : magnitude;
+  std::memcpy(&bits, &magnitude, sizeof bits);
+  bits |= static_cast<std::uint64_t>(negative) << 63;
+  std::memcpy(&value, &bits, sizeof value);
   return true;
 }
 
