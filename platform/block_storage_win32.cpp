@@ -1,17 +1,47 @@
-// Block storage on Windows: the heap, zero-filled.
-#include "gaibu/platform/block_storage.h"
+// Block storage on Windows: regions of committed virtual memory, which the
+// system hands out zero-filled (see region_arena.h), so that no block is
+// zero-filled twice and the pages are first touched by the records written.
+#include <windows.h>
 
-#include <cstring>
-#include <new>
+#include "gaibu/platform/block_storage.h"
+#include "region_arena.h"
 
 namespace platform {
 
-void* AllocateZeroedBlock(std::size_t bytes) {
-  void* block = ::operator new(bytes == 0 ? 1 : bytes);
-  std::memset(block, 0, bytes);
-  return block;
+namespace native {
+
+void* MapRegion(std::size_t size) {
+  return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
-void FreeBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
+void UnmapRegion(void* base, std::size_t) noexcept { ::VirtualFree(base, 0, MEM_RELEASE); }
+
+}  // namespace native
+
+namespace {
+
+// The system's slim lock, as the arena takes a lock.
+class SlimLock {
+ public:
+  void lock() { ::AcquireSRWLockExclusive(&lock_); }
+  void unlock() { ::ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+};
+
+native::RegionArena<SlimLock>& Arena() {
+  // Never destroyed: blocks may be freed by objects destroyed at exit.
+  static auto* const arena = new native::RegionArena<SlimLock>;
+  return *arena;
+}
+
+}  // namespace
+
+void* AllocateZeroedBlock(std::size_t bytes) { return Arena().Allocate(bytes); }
+
+void FreeBlock(void* block, std::size_t bytes) noexcept {
+  if (block != nullptr) Arena().Free(block, bytes);
+}
 
 }  // namespace platform

@@ -6,10 +6,11 @@
 namespace platform {
 
 /// Zero-filled storage of the given size for one block of a list, aligned for
-/// any record. Throws std::bad_alloc when there is no memory. On Linux the
-/// blocks of all lists are laid side by side in large regions that the kernel
-/// may back with huge pages, so that storing a million records costs few page
-/// faults; a region is given back when its last block is freed.
+/// any record. Throws std::bad_alloc when there is no memory. The blocks of
+/// all lists are laid side by side in large regions of memory fresh from the
+/// system, which needs no zero-filling of its own and which Linux may back
+/// with huge pages, so that storing a million records costs few page faults;
+/// a region is given back when its last block is freed.
 void* AllocateZeroedBlock(std::size_t bytes);
 
 /// Gives back a block of AllocateZeroedBlock with the size it was asked with.
