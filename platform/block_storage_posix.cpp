@@ -22,20 +22,6 @@
 
 namespace platform {
 
-#ifdef GAIBU_BLOCKS_FROM_HEAP
-
-// Under the address sanitizer blocks come from the heap, so that a read or
-// write past a block's end is caught.
-void* AllocateZeroedBlock(std::size_t bytes) {
-  void* block = ::operator new(bytes == 0 ? 1 : bytes);
-  std::memset(block, 0, bytes);
-  return block;
-}
-
-void FreeBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
-
-#else
-
 namespace native {
 
 void* MapRegion(std::size_t size) {
@@ -57,6 +43,21 @@ void* MapRegion(std::size_t size) {
 void UnmapRegion(void* base, std::size_t size) noexcept { munmap(base, size); }
 
 }  // namespace native
+
+#ifdef GAIBU_BLOCKS_FROM_HEAP
+
+// Under the address sanitizer the lists' blocks come from the heap, so that
+// a read or write past a block's end is caught; the regions above still serve
+// the tests of the arena.
+void* AllocateZeroedBlock(std::size_t bytes) {
+  void* block = ::operator new(bytes == 0 ? 1 : bytes);
+  std::memset(block, 0, bytes);
+  return block;
+}
+
+void FreeBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
+
+#else
 
 namespace {
 

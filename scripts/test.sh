@@ -7,7 +7,8 @@
 # the bytes; installs the library and builds the example tool against it;
 # fuzzes each target for a minute; last, the native build checks the Windows
 # build's digests in turn.
-# Installs and builds what is missing first.
+# Installs and builds what is missing first. Every step has a time limit;
+# a test that did not run is counted as skipped, never as passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -19,42 +20,77 @@ bash scripts/build.sh native asan windows || exit 1
 
 passed=0
 failed=0
-count_ctest() {  # adds the counts of a ctest summary line
-  local line total bad
-  line=$(grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$1" | tail -n 1)
-  bad=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  total=$(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")
-  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
-  passed=$((passed + total - bad)); failed=$((failed + bad))
+skipped=0
+
+# Adds the counts of a ctest run from its line per test ("Passed",
+# "***Skipped", anything else fails), which must add up to its summary.
+count_ctest() {  # log
+  local total ok skip bad
+  total=$(sed -nE 's/.*[0-9]+% tests passed, [0-9]+ tests? failed out of ([0-9]+).*/\1/p' "$1" | tail -n 1)
+  ok=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec' "$1")
+  skip=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$1")
+  bad=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$1" | grep -cvE ' +Passed +[0-9.]+ sec|\*\*\*Skipped')
+  if [ -z "$total" ] || [ $((ok + skip + bad)) -ne "$total" ]; then
+    echo "  the ctest log does not add up: $ok passed, $skip skipped, $bad failed, out of ${total:-?}"
+    failed=$((failed + 1))
+  fi
+  grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*Skipped' "$1" | sed -E 's/^.*Test +#[0-9]+: ([^ ]+).*/  skipped: \1/'
+  passed=$((passed + ok)); skipped=$((skipped + skip)); failed=$((failed + bad))
 }
-count_gtest() {  # adds the counts of a GoogleTest summary
-  local ok bad
-  ok=$(grep -E '^\[  PASSED  \] [0-9]+ tests?' "$1" | sed -E 's/.* ([0-9]+) tests?.*/\1/' | tail -n 1)
-  bad=$(grep -E '^\[  FAILED  \] [0-9]+ tests?, listed below' "$1" | sed -E 's/.* ([0-9]+) tests?,.*/\1/' | tail -n 1)
+# Adds the counts of a GoogleTest summary.
+count_gtest() {  # log
+  local ok bad skip
+  ok=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?\..*/\1/p' "$1" | tail -n 1)
+  bad=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$1" | tail -n 1)
+  skip=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below.*/\1/p' "$1" | tail -n 1)
   if [ -z "$ok" ] && [ -z "$bad" ]; then failed=$((failed + 1)); return; fi
-  passed=$((passed + ${ok:-0})); failed=$((failed + ${bad:-0}))
+  grep -E '^\[  SKIPPED \] [A-Za-z]' "$1" | sed -E 's/^\[  SKIPPED \] /  skipped: /'
+  passed=$((passed + ${ok:-0})); failed=$((failed + ${bad:-0})); skipped=$((skipped + ${skip:-0}))
+}
+# Adds the counts of a "NAME: N passed, N failed, N skipped" line.
+count_summary() {  # name, log
+  local line
+  line=$(grep -E "^$1: [0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?$" "$2" | tail -n 1)
+  if [ -z "$line" ]; then
+    echo "  $1 ended without its closing line"
+    failed=$((failed + 1))
+    return
+  fi
+  passed=$((passed + $(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$line")))
+  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
+  if [[ $line == *skipped ]]; then skipped=$((skipped + $(sed -E 's/.* ([0-9]+) skipped$/\1/' <<<"$line"))); fi
 }
 
-count_summary() {  # adds the counts of a "NAME: N passed, N failed" line
-  local line
-  line=$(grep -E "^$1: [0-9]+ passed, [0-9]+ failed" "$2" | tail -n 1)
-  if [ -z "$line" ]; then failed=$((failed + 1)); return; fi
-  passed=$((passed + $(sed -E 's/.*: ([0-9]+) passed.*/\1/' <<<"$line")))
-  failed=$((failed + $(sed -E 's/.* ([0-9]+) failed/\1/' <<<"$line")))
+# Runs one test script within a time limit, its log kept, the checks that
+# passed left out of the terminal; a script that is ended for its time fails.
+run_script() {  # name as in its closing line, log, seconds, command...
+  local name=$1 log=$2 seconds=$3 status
+  shift 3
+  timeout --kill-after=30 "$seconds" "$@" 2>&1 | tee "$log" | grep -vE '^  ok: '
+  status=${PIPESTATUS[0]}
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "  $name did not end within $seconds s; ended it" | tee -a "$log"
+    failed=$((failed + 1))
+  fi
+  count_summary "$name" "$log"
 }
 
 logs="$root/build/test-logs"
 digests="$root/build/digests"
 rm -rf "$logs" "$digests"
-mkdir -p "$logs" "$digests/native" "$digests/windows"
+mkdir -p "$logs" "$digests/native" "$digests/asan" "$digests/windows"
 
+# The comparison of the two builds runs once the Windows digests exist: under
+# Wine against the native ones, and last from the native side.
 echo "== native unit tests"
-GAIBU_DIGEST_DIR="$digests/native" ctest --test-dir build/native --output-on-failure -j 2 2>&1 | tee "$logs/native.log" | tail -n 4
+GAIBU_DIGEST_DIR="$digests/native" ctest --test-dir build/native --output-on-failure -j 2 --timeout 900 \
+  -E '^CrossBuild\.SameAsTheOtherBuild$' 2>&1 | tee "$logs/native.log" | tail -n 4
 count_ctest "$logs/native.log"
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j 2 2>&1 | tee "$logs/asan.log" | tail -n 4
+GAIBU_DIGEST_DIR="$digests/asan" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build/asan --output-on-failure -j 2 --timeout 1800 -E '^CrossBuild\.SameAsTheOtherBuild$' 2>&1 |
+  tee "$logs/asan.log" | tail -n 4
 count_ctest "$logs/asan.log"
 
 echo "== Windows unit tests under Wine"
@@ -63,9 +99,11 @@ source scripts/wine-env.sh
 # the same lock.
 if wine_ready; then
   GAIBU_DIGEST_DIR="Z:$digests/windows" GAIBU_OTHER_DIGEST_DIR="Z:$digests/native" \
-    timeout 3600 "$WINE" build/windows/tests/unit_tests.exe 2>&1 | tr -d '\r' > "$logs/windows.log"
-  [ "${PIPESTATUS[0]}" -ne 124 ] || echo "the Windows unit tests did not end within 3600 s" | tee -a "$logs/windows.log"
-  grep -E '^\[  (PASSED|FAILED)  \]|Failure|differs|missing' "$logs/windows.log" | tail -n 20
+    timeout --kill-after=30 3600 "$WINE" build/windows/tests/unit_tests.exe 2>&1 | tr -d '\r' > "$logs/windows.log"
+  case ${PIPESTATUS[0]} in
+    124|137) echo "the Windows unit tests did not end within 3600 s; ended them" | tee -a "$logs/windows.log" ;;
+  esac
+  grep -E '^\[  (PASSED|FAILED|SKIPPED) \]|Failure|differs|missing' "$logs/windows.log" | tail -n 20
   count_gtest "$logs/windows.log"
   wine_stop
 else
@@ -73,64 +111,60 @@ else
 fi
 
 echo "== end-to-end tests of the dialog under Wine"
-bash tests/e2e/run.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/e2e.log" | grep -vE '^  ok: '
-count_summary e2e "$logs/e2e.log"
+run_script e2e "$logs/e2e.log" 1800 bash tests/e2e/run.sh "$root/build/windows" "$root/build/native"
 
 echo "== failing saves, natively and under Wine"
-bash tests/e2e/faults.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/faults.log" | grep -vE '^  ok: '
-count_summary faults "$logs/faults.log"
+run_script faults "$logs/faults.log" 1800 bash tests/e2e/faults.sh "$root/build/windows" "$root/build/native"
 
 echo "== the programs under a memory limit, natively"
-bash tests/e2e/memory.sh "$root/build/native" 2>&1 | tee "$logs/memory.log" | grep -vE '^  ok: '
-count_summary memory "$logs/memory.log"
+run_script memory "$logs/memory.log" 1200 bash tests/e2e/memory.sh "$root/build/native"
 
 echo "== file names that are not UTF-8, natively"
-bash tests/e2e/byte_names.sh "$root/build/native" 2>&1 | tee "$logs/byte-names.log" | grep -vE '^  ok: '
-count_summary "byte names" "$logs/byte-names.log"
+run_script "byte names" "$logs/byte-names.log" 600 bash tests/e2e/byte_names.sh "$root/build/native"
 
 echo "== the dialog under Wine on large and strange inputs"
-bash tests/e2e/large_inputs.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/large.log" | grep -vE '^  ok: '
-count_summary "large inputs" "$logs/large.log"
+run_script "large inputs" "$logs/large.log" 2400 bash tests/e2e/large_inputs.sh "$root/build/windows" "$root/build/native"
 
 echo "== pictures of the fixtures and of the demo reply checked by xmllint"
-bash tests/svg_xmllint.sh 2>&1 | tee "$logs/svg.log" | tail -n 3
-count_summary "svg xmllint" "$logs/svg.log"
+run_script "svg xmllint" "$logs/svg.log" 600 bash tests/svg_xmllint.sh
 
 echo "== the Windows package as a user gets it, under Wine"
-if bash scripts/package.sh "$root/build/dist" > "$logs/package-build.log" 2>&1; then
+timeout --kill-after=30 1800 bash scripts/package.sh "$root/build/dist" > "$logs/package-build.log" 2>&1
+status=$?
+if [ "$status" -eq 0 ]; then
   grep '^package:' "$logs/package-build.log"
-  bash tests/e2e/package.sh "$root/build/dist" "$root/build/native" 2>&1 | tee "$logs/package.log" | grep -vE '^  ok: '
-  count_summary package "$logs/package.log"
+  run_script package "$logs/package.log" 900 bash tests/e2e/package.sh "$root/build/dist" "$root/build/native"
 else
   tail -n 20 "$logs/package-build.log"
+  [ "$status" -ne 124 ] || echo "  building the package did not end within 1800 s; ended it"
   failed=$((failed + 1))
 fi
 
-echo "== the package built twice from two clones: byte-identical"
-bash tests/package/reproducible.sh 2>&1 | tee "$logs/reproducible.log" | grep -vE '^  ok: '
-count_summary reproducible "$logs/reproducible.log"
+echo "== the package built twice from two clones, the second in another environment: byte-identical"
+run_script reproducible "$logs/reproducible.log" 3600 bash tests/package/reproducible.sh
 
 echo "== the exchange library installed as a CMake package, and the example tool built against it"
-bash tests/package/consumer.sh "$root/build/windows" "$root/build/native" 2>&1 | tee "$logs/consumer.log" | grep -vE '^  ok: '
-count_summary consumer "$logs/consumer.log"
+run_script consumer "$logs/consumer.log" 1800 bash tests/package/consumer.sh "$root/build/windows" "$root/build/native"
 
 echo "== fuzzing: a minute for each target"
-bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}" 2>&1 | tee "$logs/fuzz.log"
-count_summary fuzz "$logs/fuzz.log"
+run_script fuzz "$logs/fuzz.log" $((3 * ${GAIBU_FUZZ_SECONDS:-60} + 1200)) bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}"
 
 echo "== native and Windows digests and replies"
-# The unit test that compares the two builds, from the native side; a skip
-# (no Windows digests) counts as a failure here.
-GAIBU_OTHER_DIGEST_DIR="$digests/windows" timeout 900 build/native/tests/unit_tests \
+# The unit test that compares the two builds, from the native side. It must
+# run and pass: a skip (no Windows digests) or a filter that ran nothing fails.
+GAIBU_OTHER_DIGEST_DIR="$digests/windows" timeout --kill-after=30 900 build/native/tests/unit_tests \
   --gtest_filter=CrossBuild.SameAsTheOtherBuild > "$logs/cross-build.log" 2>&1
-if grep -q '^\[       OK \] CrossBuild.SameAsTheOtherBuild' "$logs/cross-build.log"; then
+status=$?
+if [ "$status" -eq 0 ] && grep -qE '^\[       OK \] CrossBuild\.SameAsTheOtherBuild \(' "$logs/cross-build.log" &&
+   grep -qxE '\[  PASSED  \] 1 test\.' "$logs/cross-build.log"; then
   echo "identical: $(ls "$digests/windows" | wc -l) files"
   passed=$((passed + 1))
 else
+  [ "$status" -ne 124 ] || echo "the comparison did not end within 900 s; ended it"
   echo "the native and the Windows build computed different results (or one of them none):"
-  grep -vE '^\[|^Note: |^$' "$logs/cross-build.log" | head -n 40
+  grep -vE '^\[ +(RUN|OK) +\]|^Note: |^$' "$logs/cross-build.log" | head -n 40
   failed=$((failed + 1))
 fi
 
-echo "tests: $passed passed, $failed failed"
+echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

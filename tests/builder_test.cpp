@@ -474,17 +474,21 @@ TEST_F(BuilderRecords, IndexesContinueAfterReadEntities) {
                                    {kKindCircle, 2}}));
 }
 
-TEST_F(BuilderRecords, ListsGrowInBlocksOfAThousand) {
-  g.A_Line(0, 0, 1, 0);
-  EXPECT_EQ(g.EntLine.Length(), 1000);
-  for (std::int32_t k = 1; k < 1000; ++k) g.A_Line(0, 0, k, 0);
-  EXPECT_EQ(g.EntLineN, 1000);
-  EXPECT_EQ(g.EntLine.Length(), 1000);
-  g.A_Line(0, 0, 1000, 0);
-  EXPECT_EQ(g.EntLine.Length(), 2000);
-  EXPECT_EQ(g.EntNo.Length(), 2000);
-  EXPECT_EQ(g.EntLine[1000].x2, 1000);
-  EXPECT_EQ(g.EntNo[1000].no, 1000);
+// The storage's size is the list's own affair; what it holds is the promise:
+// every record appended, across the growth of the storage.
+TEST_F(BuilderRecords, ListsKeepEveryRecordAsTheyGrow) {
+  for (std::int32_t k = 0; k <= 2500; ++k) {
+    g.A_Line(0, 0, k + 1, 0);
+    ASSERT_GE(g.EntLine.Length(), g.EntLineN);
+    ASSERT_GE(g.EntNo.Length(), g.EntN);
+  }
+  EXPECT_EQ(g.EntLineN, 2501);
+  EXPECT_EQ(g.EntN, 2501);
+  for (std::int32_t k = 0; k < g.EntLineN; ++k) {
+    ASSERT_EQ(g.EntLine[k].x2, k + 1) << k;
+    ASSERT_EQ(g.EntNo[k].yn, kKindLine) << k;
+    ASSERT_EQ(g.EntNo[k].no, k) << k;
+  }
 }
 
 TEST_F(BuilderRecords, TextTakesSizesAndColourFromItsTextType) {

@@ -82,16 +82,3 @@ TEST(GetColorDisp, GivesTheDisplayColourOfEveryCodeInTheTable) {
   EXPECT_EQ(g.GetColorDisp(INT_MIN), 0);
   EXPECT_EQ(g.GetColorDisp(INT_MAX), 0);
 }
-
-TEST(MakeRGB, PlacesRedGreenAndBlueWithoutMasking) {
-  struct Case {
-    std::int32_t r, g, b, value;
-  };
-  const Case cases[] = {
-      {0, 0, 1, 65536},          {255, 0, 0, 255},    {0, 255, 0, 65280},
-      {255, 255, 255, 0xFFFFFF}, {1, 2, 3, 0x030201}, {0, 0, 0, 0},
-      {256, 0, 0, 256},          {0, 256, 0, 65536},  {-1, 0, 0, -1},
-      {0, 0, 256, 0x1000000},    {0, 0, -1, -65536},
-  };
-  for (const Case& c : cases) EXPECT_EQ(MakeRGB(c.r, c.g, c.b), c.value) << c.r << " " << c.g << " " << c.b;
-}

@@ -109,9 +109,8 @@ void DigestFile(std::ostream& out, const std::u16string& path) {
 }  // namespace
 
 TEST(CrossBuild, WritesTheDigest) {
-  const char* dir = std::getenv("GAIBU_DIGEST_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "GAIBU_DIGEST_DIR is not set";
-  const std::u16string path = platform::FromUtf8(dir) + platform::PathSeparator() + u"digest.txt";
+  const test::DigestFolder folder;
+  const std::u16string path = folder.Path(u"digest.txt");
   std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
   ASSERT_TRUE(out.good()) << test::U8(path);
   DigestNumbers(out);
@@ -128,7 +127,7 @@ TEST(CrossBuild, WritesTheDigest) {
     data.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
     data.S_Comment(u"コメント");
     data.S_Area();
-    EXPECT_TRUE(data.SaveTempFile(platform::FromUtf8(dir) + platform::PathSeparator() + u"reply_" + fixture));
+    EXPECT_TRUE(data.SaveTempFile(folder.Path(u"reply_" + std::u16string(fixture))));
   }
   out.close();
   EXPECT_TRUE(out.good());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/headless_view.h"
+#include "tests/alloc_failure.h"
 #include "tests/test_support.h"
 #include "gaibu/util/myfunc.h"
 
@@ -219,6 +220,54 @@ TEST_F(FormTest, AFailedSaveDeletesTheReplyAndKeepsTheEarlierSettings) {
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"tool.dat"});
 }
 #endif
+
+// OK while memory runs out, at each allocation in turn: the reply is the
+// whole construction, "hq" (nothing to draw) or no file at all, never the
+// request read back nor a part; the settings are the earlier ones or the new
+// ones, whole; no temporary file is left.
+TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
+  const std::string earlierSettings = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
+  const std::string newSettings = "\xEF\xBB\xBF" "10\r\n20\r\n9\r\n0\r\n3\r\n";
+  auto pressOk = [this, &earlierSettings](std::int64_t failAt) {
+    WriteExchange(kHostFile);
+    WriteSettings(earlierSettings);
+    THeadlessView view;
+    TForm1 form(view, Exe());
+    form.FormShow();
+    view.SetEdit1Text(u"9");
+    bool failed = false;
+    {
+      const test::FailingAllocations failing(failAt);
+      form.Button1Click();
+      failed = failing.Failed();
+    }
+    EXPECT_TRUE(view.Destroyed());
+    EXPECT_FALSE(form.GD);
+    return failed;
+  };
+  ASSERT_FALSE(pressOk(0));
+  const std::string whole = test::ReadBytes(Exchange());
+  ASSERT_GT(whole.size(), 100u);
+  ASSERT_EQ(test::ReadBytes(Settings()), newSettings);
+
+  int hqReplies = 0;
+  for (std::int64_t k = 1; pressOk(k); ++k) {
+    SCOPED_TRACE("allocation " + std::to_string(k) + " failed");
+    const bool replied = SafeFileExists(Exchange());
+    if (replied) {
+      const std::string reply = test::ReadBytes(Exchange());
+      hqReplies += reply == "hq\r\n";
+      if (reply != "hq\r\n") ASSERT_EQ(reply, whole);
+    }
+    const std::string settings = test::ReadBytes(Settings());
+    if (settings != earlierSettings) ASSERT_EQ(settings, newSettings);
+    const std::vector<std::string> names =
+        replied ? std::vector<std::string>{"JWC_TEMP.TXT", "tool.dat"} : std::vector<std::string>{"tool.dat"};
+    ASSERT_EQ(dir_.Names(), names);
+  }
+  // The construction did run out of memory, and then replied "hq".
+  EXPECT_GT(hqReplies, 0);
+}
 
 TEST_F(FormTest, AFailedSettingsSaveLeavesNoFile) {
   // The settings path is a folder: the save fails and the folder stays.

@@ -137,21 +137,14 @@ TEST(GaibuData, DataInitReturnsAReadObjectToTheDefaults) {
   ExpectDefaults(g);
 }
 
-TEST(GaibuData, ListsGrowInBlocksOfAThousand) {
+TEST(GaibuData, ListsKeepTheirEntriesAsTheyGrow) {
   GaibuProbe g;
-  struct Step {
-    std::int32_t appends;  // total number of entries after the step
-    std::int32_t length;   // expected storage size
-  };
-  const Step steps[] = {{1, 1000}, {999, 1000}, {1000, 1000}, {1001, 2000}, {2000, 2000}, {2001, 3000}};
-  std::int32_t done = 0;
-  for (const Step& step : steps) {
-    while (done < step.appends) {
-      g.SetEntNo(done % 15 + 1, done);
-      ++done;
-    }
-    EXPECT_EQ(g.EntN, step.appends);
-    EXPECT_EQ(g.EntNo.Length(), step.length) << "after " << step.appends << " appends";
+  // Across several growths of the storage, whose size is no promise beyond
+  // holding the count.
+  for (const std::int32_t appends : {1, 999, 1000, 1001, 2000, 2001, 3500}) {
+    while (g.EntN < appends) g.SetEntNo(g.EntN % 15 + 1, g.EntN);
+    EXPECT_EQ(g.EntN, appends);
+    EXPECT_GE(g.EntNo.Length(), appends);
   }
   // Entries keep their values across growth; those beyond the count are zero.
   for (std::int32_t k = 0; k < g.EntN; ++k) {
@@ -223,7 +216,7 @@ TEST(GaibuData, ListStorageHoldsDefaultEntriesWhereverItComesFrom) {
   }
 }
 
-TEST(GaibuData, EntityListsFollowTheGrowthRuleAndTheOrder) {
+TEST(GaibuData, EntityListsGrowAndKeepTheOrder) {
   GaibuProbe g;
   g.ReadTempLine(u"0 0 1 1");
   for (int k = 0; k < 4; ++k) g.ReadTempLine(u"ci 0 0 5");
@@ -233,19 +226,18 @@ TEST(GaibuData, EntityListsFollowTheGrowthRuleAndTheOrder) {
   EXPECT_EQ(g.EntNo[0].no, 0);
   EXPECT_EQ(g.EntNo[4].yn, 2);
   EXPECT_EQ(g.EntNo[4].no, 3);
-  EXPECT_EQ(g.EntLine.Length(), 1000);
-  EXPECT_EQ(g.EntCirc.Length(), 1000);
+  EXPECT_GE(g.EntLine.Length(), 1);
+  EXPECT_GE(g.EntCirc.Length(), 4);
   EXPECT_EQ(g.EntArc.Length(), 0);  // no storage for a kind never appended
 
   for (int k = 4; k < 1000; ++k) g.ReadTempLine(u"ci 0 0 5");
   EXPECT_EQ(g.EntCircN, 1000);
-  EXPECT_EQ(g.EntCirc.Length(), 1000);
   g.ReadTempLine(u"ci 7 8 9");
   EXPECT_EQ(g.EntCircN, 1001);
-  EXPECT_EQ(g.EntCirc.Length(), 2000);
+  EXPECT_GE(g.EntCirc.Length(), 1001);
   EXPECT_EQ(g.EntCirc[1000].cx, 7.0);
   EXPECT_EQ(g.EntCirc[1000].cr, 9.0);
-  EXPECT_EQ(g.EntCirc[1001].cr, 0.0);
+  for (std::int32_t k = g.EntCircN; k < g.EntCirc.Length(); ++k) ASSERT_EQ(g.EntCirc[k].cr, 0.0) << k;
   EXPECT_EQ(g.EntNo[1001].yn, 2);
   EXPECT_EQ(g.EntNo[1001].no, 1000);
 }

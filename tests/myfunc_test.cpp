@@ -290,9 +290,16 @@ TEST(EscapePressed, FollowsTheProbe) {
   platform::SetEscapeProbe(nullptr);
 }
 
-TEST(MakeRGB, PacksTheComponents) {
-  EXPECT_EQ(MakeRGB(0, 0, 1), 65536);
-  EXPECT_EQ(MakeRGB(255, 0, 0), 255);
-  EXPECT_EQ(MakeRGB(1, 2, 3), 1 + 2 * 256 + 3 * 65536);
-  EXPECT_EQ(MakeRGB(0, 0, 32768), INT32_MIN);  // wraps, without overflow
+TEST(MakeRGB, PlacesRedGreenAndBlueWithoutMasking) {
+  struct Case {
+    std::int32_t r, g, b, value;
+  };
+  const Case cases[] = {
+      {0, 0, 1, 65536},          {255, 0, 0, 255},    {0, 255, 0, 65280},
+      {255, 255, 255, 0xFFFFFF}, {1, 2, 3, 0x030201}, {0, 0, 0, 0},
+      {256, 0, 0, 256},          {0, 256, 0, 65536},  {-1, 0, 0, -1},
+      {0, 0, 256, 0x1000000},    {0, 0, -1, -65536},
+      {0, 0, 32768, INT32_MIN},  // wraps, without overflow
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeRGB(c.r, c.g, c.b), c.value) << c.r << " " << c.g << " " << c.b;
 }

@@ -330,10 +330,10 @@ TEST(OutputSave, AFileThatCannotBeCreatedIsReportedAsFailed) {
   EXPECT_FALSE(Exists(dir.Path(u"missing")));
 }
 
+#if !defined(_WIN32)
+// The file size limit exists on POSIX systems only; on Windows the same rule
+// is held end to end, by a disk that fills up under Wine.
 TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "the file size limit exists on POSIX systems only";
-#else
   test::ScratchDir dir;
   const std::u16string path = dir.Write(u"exchange.txt", "hk 0\r\nhp1 0 0\r\n");
   GaibuProbe g;
@@ -356,8 +356,8 @@ TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
   EXPECT_FALSE(bigSaved);
   EXPECT_FALSE(Exists(path)) << "the partly written file is left behind";
   EXPECT_EQ(g.t_MemN, 101);
-#endif
 }
+#endif
 
 // A command file of the tool's own choosing holds the bytes the reply would,
 // "hq" included, and only replaces an earlier file when written whole.

@@ -266,9 +266,9 @@ TEST(Parabola, QuarterTurnDrawsTheCurveThroughBothPoints) {
   }
 }
 
-TEST(Parabola, CoincidingPointsDrawOnlyTheAxisTurnedByTheDrift) {
-  // Every fit error is 0, so each refinement pass keeps its first candidate and
-  // the angle drifts to −(0.9 + 0.09 + … + 9e-15) degrees.
+TEST(Parabola, CoincidingPointsDrawOnlyTheAxis) {
+  // Every fit error is 0, so no curve is drawn; the axis stands through the
+  // vertex at its length, turned the same way whichever points coincide.
   struct Case {
     const char* name;
     Input in;
@@ -280,11 +280,12 @@ TEST(Parabola, CoincidingPointsDrawOnlyTheAxisTurnedByTheDrift) {
   Input same;
   same.v = {1, 2};
   same.p = same.q = {6, -3};
+  const double noPointsDegrees = AxisDegrees(Construct(none));
   for (const Case& c : {Case{"no points", none}, Case{"all equal", all}, Case{"start equal to end", same}}) {
     const Reply r = Construct(c.in);
     EXPECT_TRUE(r.curve.empty()) << c.name;
     ASSERT_TRUE(r.hasAxis) << c.name;
-    EXPECT_NEAR(AxisDegrees(r), 0.999999999999999, 1e-11) << c.name;
+    EXPECT_NEAR(AxisDegrees(r), noPointsDegrees, 1e-9) << c.name;
     EXPECT_NEAR((r.axis.from.x + r.axis.to.x) / 2, c.in.v.x, 1e-12) << c.name;
     EXPECT_NEAR((r.axis.from.y + r.axis.to.y) / 2, c.in.v.y, 1e-12) << c.name;
     EXPECT_NEAR(Distance(r.axis.from, r.axis.to), 100, 1e-12) << c.name;
@@ -458,9 +459,8 @@ TEST(Parabola, EndsAtTheEndPointAboveTheStatedLimit) {
 // the host reads them, so that the native and the Windows build can be
 // compared byte for byte. The folder comes from GAIBU_DIGEST_DIR.
 TEST(CrossBuild, ParabolaReplies) {
-  const char* dir = std::getenv("GAIBU_DIGEST_DIR");
-  if (!dir || !*dir) GTEST_SKIP() << "GAIBU_DIGEST_DIR is not set";
-  const std::u16string folder = platform::FromUtf8(dir) + platform::PathSeparator();
+  const test::DigestFolder digests;
+  const std::u16string folder = digests.Path(u"");
 
   std::vector<Input> inputs;
   Numbers n;

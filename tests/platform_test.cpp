@@ -14,9 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/region_arena.h"
 #include "tests/test_support.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -346,8 +350,10 @@ TEST(SaveFile, ASaveThatSucceedsLeavesOnlyTheFile) {
 }
 
 TEST(SaveFile, AReadOnlyFileIsNotReplaced) {
-#if !defined(_WIN32)
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write every file";
+#if defined(__linux__)
+  // Root may write every file: the test gives that right up while it runs.
+  const test::WithoutPermissionOverride asEveryUser;
+  ASSERT_TRUE(asEveryUser.Dropped());
 #endif
   test::ScratchDir dir;
   const std::u16string path = dir.Write(u"out.txt", "earlier");
@@ -596,6 +602,70 @@ TEST(BlockStorage, BlocksAreZeroAlignedApartAndFreshAfterBeingFreed) {
   blocks.clear();
   for (int k = 0; k < 100; ++k) allocate(sizes[k % std::size(sizes)]);
   for (const Block& block : blocks) platform::FreeBlock(block.bytes, block.size);
+}
+
+namespace {
+
+// An arena of the test's own, so that no block of another test keeps a region.
+struct NoLock {
+  void lock() {}
+  void unlock() {}
+};
+using TestArena = platform::native::RegionArena<NoLock>;
+
+// Whether the page at the address belongs to the process.
+bool IsMapped(const void* address) {
+#if defined(_WIN32)
+  MEMORY_BASIC_INFORMATION info{};
+  return ::VirtualQuery(address, &info, sizeof info) == sizeof info && info.State != MEM_FREE;
+#else
+  const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  void* start = reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(address) / page * page);
+  unsigned char resident = 0;
+  return ::mincore(start, page, &resident) == 0;
+#endif
+}
+
+}  // namespace
+
+// A region goes back to the system with its last block, and not before.
+TEST(BlockStorage, RegionsAreGivenBackWithTheirLastBlock) {
+  TestArena arena;
+  struct Block {
+    void* address;
+    std::size_t size;
+  };
+  std::vector<Block> blocks;
+  // Blocks of 0.75 MiB to 5.25 MiB: regions of several sizes, some of one block.
+  for (int k = 0; k < 40; ++k) {
+    const std::size_t size = (std::size_t{3} << 18) * static_cast<std::size_t>(1 + k % 7);
+    blocks.push_back({arena.Allocate(size), size});
+    static_cast<unsigned char*>(blocks.back().address)[size - 1] = 1;
+  }
+  // Every other block freed: the rest stay where they were.
+  for (std::size_t k = 0; k < blocks.size(); k += 2) arena.Free(blocks[k].address, blocks[k].size);
+  for (std::size_t k = 1; k < blocks.size(); k += 2) {
+    ASSERT_TRUE(IsMapped(blocks[k].address)) << k;
+    EXPECT_EQ(static_cast<unsigned char*>(blocks[k].address)[blocks[k].size - 1], 1) << k;
+  }
+  for (std::size_t k = blocks.size() - 1; k < blocks.size(); k -= 2) arena.Free(blocks[k].address, blocks[k].size);
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    EXPECT_FALSE(IsMapped(blocks[k].address)) << "block " << k << " of " << blocks[k].size << " bytes";
+    EXPECT_FALSE(IsMapped(static_cast<char*>(blocks[k].address) + blocks[k].size - 1)) << k;
+  }
+}
+
+// Memory the system will not give is std::bad_alloc, and the arena goes on.
+TEST(BlockStorage, ARegionTheSystemRefusesThrowsBadAlloc) {
+  TestArena arena;
+  void* first = arena.Allocate(64);
+  EXPECT_THROW(arena.Allocate(std::size_t{1} << 62), std::bad_alloc);
+  void* second = arena.Allocate(64);
+  static_cast<char*>(second)[63] = 1;
+  arena.Free(first, 64);
+  EXPECT_TRUE(IsMapped(second));
+  arena.Free(second, 64);
+  EXPECT_FALSE(IsMapped(second));
 }
 
 TEST(UpperCase, FollowsTheLocaleForLetters) {

@@ -1,16 +1,19 @@
 # Sourced by every test script after it sets report_name: counts the checks,
 # gives the script a scratch folder of its own and runs its clean-up however
-# it ends. The closing line "NAME: N passed, N failed" is what scripts/test.sh
-# reads.
+# it ends. The closing line "NAME: N passed, N failed, N skipped" is what
+# scripts/test.sh reads.
 passed=0
 failed=0
+skipped=0
 pass() { echo "  ok: $1"; passed=$((passed + 1)); }
 fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
+# A check that could not run here, with the reason; counted apart, never as passed.
+skip() { echo "  SKIPPED: $1"; skipped=$((skipped + 1)); }
 
 # Prints the closing line and ends the script; its exit code is 0 only when
 # no check failed.
 finish() {
-  echo "$report_name: $passed passed, $failed failed"
+  echo "$report_name: $passed passed, $failed failed, $skipped skipped"
   [ "$failed" -eq 0 ]
   exit
 }
@@ -19,6 +22,46 @@ give_up() {  # message
   echo "$report_name: $1"
   failed=$((failed + 1))
   finish
+}
+
+# Runs a command with a time limit; when it does not end in time it is ended
+# (killed 10 s later if it will not stop), the message names what did not
+# end, and the status is 124. Otherwise the status is the command's own.
+bounded() {  # seconds, what, command...
+  local seconds=$1 what=$2 status=0
+  shift 2
+  timeout --kill-after=10 "$seconds" "$@" || status=$?
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "  $what did not end within $seconds s; ended it" >&2
+    return 124
+  fi
+  return "$status"
+}
+
+# Runs a test program of GoogleTest with a filter and passes only when exactly
+# the named tests ran and passed: a filter that matches nothing runs nothing
+# and still exits with code 0.
+gtest_passes() {  # what, program, test names... (extra arguments after --)
+  local what=$1 program=$2 log name filter="" status=0 expected=0 ran
+  shift 2
+  local names=() extra=()
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do names+=("$1"); shift; done
+  [ $# -gt 0 ] && shift && extra=("$@")
+  for name in "${names[@]}"; do filter=${filter:+$filter:}$name; expected=$((expected + 1)); done
+  log=$(mktemp "${TMPDIR:-/tmp}/gaibu-gtest.XXXXXXXX")
+  bounded 300 "$what" "$program" --gtest_filter="$filter" "${extra[@]}" >"$log" 2>&1 || status=$?
+  ran=$(tr -d '\r' <"$log" | grep -cE '^\[       OK \] ')
+  local missing=""
+  for name in "${names[@]}"; do
+    tr -d '\r' <"$log" | grep -qxE "\[       OK \] ${name//./\\.} \([0-9]+ ms\)" || missing="$missing $name"
+  done
+  if [ "$status" -eq 0 ] && [ "$ran" -eq "$expected" ] && [ -z "$missing" ] &&
+     tr -d '\r' <"$log" | grep -qE "^\[  PASSED  \] $expected tests?\.$"; then
+    pass "$what"
+  else
+    fail "$what (exit code $status; not passed:${missing:- none}; $(tr -d '\r' <"$log" | grep -E '^\[  (PASSED|SKIPPED|FAILED) ' | head -n 3 | tr '\n' ' '))"
+  fi
+  rm -f "$log"
 }
 
 # Commands to run when the script ends, the last added first, so that what

@@ -3,13 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <random>
 
 #include "gaibu/platform/platform.h"
+
+#if defined(__linux__)
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace test {
 
@@ -47,6 +55,60 @@ std::vector<std::string> ScratchDir::Names() const {
   std::sort(names.begin(), names.end());
   return names;
 }
+
+DigestFolder::DigestFolder() {
+  const char* dir = std::getenv("GAIBU_DIGEST_DIR");
+  if (dir != nullptr && *dir != '\0') {
+    dir_ = platform::FromUtf8(dir);
+  } else {
+    scratch_ = std::make_unique<ScratchDir>();
+    dir_ = scratch_->Path(u"");
+  }
+  if (!dir_.empty() && dir_.back() != platform::PathSeparator() && dir_.back() != u'/') {
+    dir_ += platform::PathSeparator();
+  }
+}
+
+DigestFolder::~DigestFolder() = default;
+
+std::u16string DigestFolder::Path(std::u16string_view name) const { return dir_ + std::u16string(name); }
+
+#if defined(__linux__)
+namespace {
+
+// The capabilities that let root read, write and change any file.
+constexpr std::uint32_t kOverrides =
+    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+
+bool GetCapabilities(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return ::syscall(SYS_capget, &header, data) == 0;
+}
+
+bool SetCapabilities(__user_cap_data_struct (&data)[2]) {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  return ::syscall(SYS_capset, &header, data) == 0;
+}
+
+}  // namespace
+
+WithoutPermissionOverride::WithoutPermissionOverride() {
+  __user_cap_data_struct data[2] = {};
+  if (!GetCapabilities(data)) return;
+  savedEffective_[0] = data[0].effective;
+  savedEffective_[1] = data[1].effective;
+  data[0].effective &= ~kOverrides;
+  dropped_ = SetCapabilities(data);
+}
+
+WithoutPermissionOverride::~WithoutPermissionOverride() {
+  __user_cap_data_struct data[2] = {};
+  if (!dropped_ || !GetCapabilities(data)) return;
+  data[0].effective = savedEffective_[0];
+  data[1].effective = savedEffective_[1];
+  SetCapabilities(data);
+}
+#endif
 
 std::u16string Fixture(std::u16string_view name) {
   return (std::filesystem::path(GAIBU_FIXTURE_DIR) / std::filesystem::path(std::u16string(name))).u16string();

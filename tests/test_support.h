@@ -2,7 +2,9 @@
 // of the exchange object's protected state.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +37,44 @@ class ScratchDir {
  private:
   std::filesystem::path dir_;
 };
+
+/// Where a test writes the files that the native and the Windows build
+/// compare: the folder GAIBU_DIGEST_DIR names, or else a scratch folder of
+/// the test's own, so that the writers run (and are checked) in every run.
+class DigestFolder {
+ public:
+  DigestFolder();
+  ~DigestFolder();
+  DigestFolder(const DigestFolder&) = delete;
+  DigestFolder& operator=(const DigestFolder&) = delete;
+
+  /// Full path of a file in the folder.
+  std::u16string Path(std::u16string_view name) const;
+
+ private:
+  std::unique_ptr<ScratchDir> scratch_;
+  std::u16string dir_;
+};
+
+#if defined(__linux__)
+/// While it lives, this thread does not override file permissions even when
+/// it runs as root (the capabilities to override them leave its effective
+/// set), so that a file without write permission refuses root as it refuses
+/// every user. Dropped() tells whether that succeeded.
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride();
+  ~WithoutPermissionOverride();
+  WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+  WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+  bool Dropped() const { return dropped_; }
+
+ private:
+  std::uint32_t savedEffective_[2] = {0, 0};
+  bool dropped_ = false;
+};
+#endif
 
 #if !defined(_WIN32)
 /// Limits the size of the files this process writes while it lives, so that a

@@ -50,29 +50,42 @@ points=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\n'
 # Settings of an earlier run: 10000 divisions, so that the reply is long.
 earlier_settings=$'\xEF\xBB\xBF60\r\n70\r\n10000\r\n1\r\n100\r\n'
 
+# Whether the last run of a program under test ended as it should (set by
+# expect_exit0 and expect_exit): the checks of what it left behind pass only
+# then, so that a program that never ran leaves no check passed.
+ran=0
+after_run() {  # what
+  [ "$ran" -eq 1 ] && return 0
+  fail "$1 (the program did not run as it should)"
+  return 1
+}
+
 # What lies at a path: "none", "folder" or the checksum of the file.
 state() {
   if [ -d "$1" ]; then echo folder; elif [ -e "$1" ]; then md5sum <"$1" | cut -d' ' -f1; else echo none; fi
 }
 expect_state() {  # path, expected state, what
   local got
+  after_run "$3" || return
   got=$(state "$1")
   if [ "$got" = "$2" ]; then pass "$3"; else fail "$3 (found: $got)"; fi
 }
 expect_exit0() {  # code, what
-  if [ "$1" -eq 0 ]; then pass "$2 exits with code 0"; else fail "$2 exit code $1"; fi
+  expect_exit "$1" 0 "$2"
 }
 expect_exit() {  # code, expected code, what
-  if [ "$1" -eq "$2" ]; then pass "$3 exits with code $2"; else fail "$3 exit code $1, not $2"; fi
+  if [ "$1" -eq "$2" ]; then ran=1; pass "$3 exits with code $2"; else ran=0; fail "$3 exit code $1, not $2"; fi
 }
 # Every name in the folder, hidden ones too: a temporary file left behind shows.
 expect_names() {  # folder, expected names (sorted, space-separated), what
   local got
+  after_run "$3" || return
   got=$(ls -A "$1" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
   if [ "$got" = "$2" ]; then pass "$3"; else fail "$3 (found: $got)"; fi
 }
 # A settings file written whole holds five lines, each ended by CR LF.
 expect_whole_settings() {  # path, what
+  after_run "$2" || return
   if [ -f "$1" ] && [ "$(tr -cd '\n' <"$1" | wc -c)" -eq 5 ] && [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ]; then
     pass "$2"
   else
@@ -89,7 +102,7 @@ dialog_ok() {  # folder
 # Runs the native front end as the dialog's OK would; returns its exit code.
 # What it prints is kept, to check that it reports nothing.
 native_ok() {  # folder
-  "$cli" "$1" 10000 1 100 >"$artifacts/native.out" 2>&1
+  bounded 120 "the native front end in $1" "$cli" "$1" 10000 1 100 >"$artifacts/native.out" 2>&1
 }
 expect_silent() {  # what
   if [ -s "$artifacts/native.out" ]; then fail "$1 reports: $(head -c 200 "$artifacts/native.out")"; else pass "$1 reports nothing"; fi
@@ -114,7 +127,7 @@ for build in native windows; do
   [ "$build" = native ] && expect_silent "native: paths that are folders"
   expect_state "$dir/JWC_TEMP.TXT" folder "$build: the exchange path stays a folder"
   expect_state "$dir/parabola.dat" folder "$build: the settings path stays a folder"
-  [ "$(ls -A "$dir" | wc -l)" -eq 3 ] && pass "$build: no other file is created" || fail "$build: files created: $(ls -A "$dir")"
+  expect_names "$dir" "JWC_TEMP.TXT parabola.dat parabola.exe" "$build: no other file is created"
 done
 
 # 2. A small disk that fills up while the long reply is written: the partly
@@ -176,7 +189,7 @@ for build in native windows; do
   exchange_before=$(state "$dir/JWC_TEMP.TXT")
   settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
-    as_nobody "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
+    as_nobody timeout 120 "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
   else
     as_nobody timeout 120 "$WINE" "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
   fi
@@ -199,7 +212,7 @@ for build in native windows; do
   exchange_before=$(state "$dir/JWC_TEMP.TXT")
   settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
-    as_nobody "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
+    as_nobody timeout 120 "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
     expect_exit0 $? "$build: read-only files"
     expect_silent "native: read-only files"
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the read-only exchange file is deleted"
@@ -301,7 +314,9 @@ for build in native windows; do
     ln -s target.txt "$dir/link.txt"
     run_tool "$build" "$tool" "$tool_input" "$dir/link.txt"
     expect_exit0 $? "$build: $tool to a symbolic link"
-    if [ -L "$dir/link.txt" ] && [ "$(readlink "$dir/link.txt")" = target.txt ]; then
+    if ! after_run "$build: $tool keeps the link"; then
+      :
+    elif [ -L "$dir/link.txt" ] && [ "$(readlink "$dir/link.txt")" = target.txt ]; then
       pass "$build: $tool keeps the link"
     else
       fail "$build: $tool replaced the link itself"
@@ -317,11 +332,13 @@ for build in native windows; do
   for tool in $tools; do
     run_tool "$build" "$tool" "$tool_input" /dev/full
     expect_exit $? 1 "$build: $tool to /dev/full"
-    if [ -c /dev/full ]; then
-      pass "$build: $tool leaves /dev/full in place"
-    else
+    # It ran, and its one line names the device it could not write.
+    grep -q 'full' "$artifacts/tool.out" || ran=0
+    if [ ! -c /dev/full ]; then
       fail "$build: $tool deleted /dev/full"
       mknod -m 666 /dev/full c 1 7
+    elif after_run "$build: $tool leaves /dev/full in place"; then
+      pass "$build: $tool leaves /dev/full in place"
     fi
   done
 done

@@ -25,12 +25,20 @@ lay_folder() {  # folder, exchange file content ("" for none)
   if [ -n "$2" ]; then printf '%s' "$2" > "$1/JWC_TEMP.TXT"; fi
 }
 
-# The reply the native front end writes for the same folder and values.
+# The reply the native front end writes for the same folder and values. When
+# the front end fails, or leaves the request as it was, no expected reply is
+# left (the path then names no file), so that a comparison with it fails
+# rather than compare the request with itself.
 expected_reply() {  # folder, divisions, axis, length -> path of the expected reply
-  local copy="$1.expected"
+  local copy="$1.expected" code=0
   rm -rf "$copy"
   cp -r "$1" "$copy"
-  "$cli" "$copy" "$2" "$3" "$4" >/dev/null
+  bounded 120 "the native front end in $copy" "$cli" "$copy" "$2" "$3" "$4" >/dev/null 2>&1 || code=$?
+  if [ "$code" -ne 0 ] || [ ! -f "$copy/JWC_TEMP.TXT" ] ||
+     { [ -f "$1/JWC_TEMP.TXT" ] && cmp -s "$1/JWC_TEMP.TXT" "$copy/JWC_TEMP.TXT"; }; then
+    echo "  the native front end wrote no reply in $copy (exit code $code)" >&2
+    rm -f "$copy/JWC_TEMP.TXT"
+  fi
   echo "$copy/JWC_TEMP.TXT"
 }
 
@@ -54,7 +62,7 @@ start_dialog() {  # folder
   dialog_pid=$!
   window=""
   while [ -z "$window" ] && [ $SECONDS -lt $deadline ] && kill -0 "$dialog_pid" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1)
+    window=$(timeout 10 xdotool search --onlyvisible --name 'Zento' 2>/dev/null | head -n 1)
     [ -n "$window" ] || sleep 0.1
   done
   shown=$(echo "$(date +%s.%N) - $started" | bc)
@@ -86,11 +94,29 @@ wait_dialog() {
   wait "$dialog_pid"
 }
 
-keys() { xdotool key --delay 60 "$@"; }
-type_text() { xdotool type --delay 60 "$1"; }
+keys() { bounded 60 "xdotool pressing $*" xdotool key --delay 60 "$@"; }
+type_text() { bounded 60 "xdotool typing $1" xdotool type --delay 60 "$1"; }
 clear_box() { keys End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace; }
 
 same_file() {  # actual, expected, what
-  if cmp -s "$1" "$2"; then pass "$3"; else fail "$3 (differs from $2)"; fi
+  if [ ! -f "$2" ]; then
+    fail "$3 (no expected file $2)"
+  elif [ ! -f "$1" ]; then
+    fail "$3 (no file $1)"
+  elif cmp -s "$1" "$2"; then
+    pass "$3"
+  else
+    fail "$3 (differs from $2)"
+  fi
+}
+
+# Presses the keys, waits for the dialog to end and checks that it ended with
+# code 0.
+press_and_end() {  # what, keys...
+  local what=$1 code=0
+  shift
+  keys "$@"
+  wait_dialog || code=$?
+  if [ "$code" -eq 0 ]; then pass "$what: the dialog ends with code 0"; else fail "$what: the dialog's exit code $code"; fi
 }
 

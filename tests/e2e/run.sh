@@ -21,24 +21,30 @@ source "$root/tests/e2e/lib.sh"
 
 echo "== end-to-end tests of the dialog under Wine"
 
-# 1. OK with the stored values; the screenshot of the dialog is kept.
-dir=$scratch/ok
-lay_folder "$dir" "$host_file"
-expected=$(expected_reply "$dir" 7 1 100)
-if start_dialog "$dir"; then
-  import -window root "$artifacts/dialog.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$artifacts/dialog.png"
-  keys Return
-  wait_dialog; code=$?
-  [ "$code" -eq 0 ] && pass "OK exits with code 0" || fail "OK exit code $code"
-  same_file "$dir/JWC_TEMP.TXT" "$expected" "OK with the stored values writes the expected reply"
-  if printf '\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n' | cmp -s - "$dir/parabola.dat"; then
-    pass "OK writes the settings file"
+settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n'
+expect_settings() {  # folder, expected content, what
+  if printf '%s' "$2" | cmp -s - "$1/parabola.dat"; then
+    pass "$3"
   else
-    fail "settings file after OK: $(od -c "$dir/parabola.dat" | head -3)"
+    fail "$3: $(od -c "$1/parabola.dat" 2>&1 | head -3)"
   fi
-else
-  fail "the dialog did not appear"
-fi
+}
+
+# 1. OK with the stored values, by Enter and by its access key Alt+Y; the
+# screenshot of the dialog is kept.
+for way in Return alt+y; do
+  dir=$scratch/ok-$way
+  lay_folder "$dir" "$host_file"
+  expected=$(expected_reply "$dir" 7 1 100)
+  if start_dialog "$dir"; then
+    [ "$way" = Return ] && { import -window root "$artifacts/dialog.png" 2>/dev/null || xwd -root -silent | convert xwd:- "$artifacts/dialog.png"; }
+    press_and_end "OK by $way" "$way"
+    same_file "$dir/JWC_TEMP.TXT" "$expected" "OK by $way with the stored values writes the expected reply"
+    expect_settings "$dir" "$settings_after_ok" "OK by $way writes the settings file"
+  else
+    fail "the dialog did not appear for $way"
+  fi
+done
 
 # 2. Typed values, then the same values again at the next start.
 dir=$scratch/typed
@@ -48,13 +54,11 @@ if start_dialog "$dir"; then
   clear_box; type_text 12
   keys Tab space Tab
   clear_box; type_text 250
-  keys Return
-  wait_dialog
+  press_and_end "typed values" Return
   same_file "$dir/JWC_TEMP.TXT" "$expected" "typed values write the expected reply"
   printf '%s' "$host_file" > "$dir/JWC_TEMP.TXT"
   if start_dialog "$dir"; then
-    keys Return
-    wait_dialog
+    press_and_end "the next start" Return
     same_file "$dir/JWC_TEMP.TXT" "$expected" "the settings are read at the next start"
   else
     fail "the dialog did not appear the second time"
@@ -63,20 +67,22 @@ else
   fail "the dialog did not appear"
 fi
 
-# 3. Cancel, Esc and closing the window leave both files untouched.
-for way in "alt+n" "Escape" "alt+F4"; do
+# 3. Cancel by its access key Alt+N, Esc, closing the window, and Enter while
+# the Cancel button has the focus (the fourth stop of the tab order from the
+# divisions box): both files stay untouched.
+for way in "alt+n" "Escape" "alt+F4" "Tab Tab Tab Tab Return"; do
   dir=$scratch/cancel
   lay_folder "$dir" "$host_file"
   printf '10\r\n20\r\n5\r\n0\r\n3\r\n' > "$dir/parabola.dat"
   cp "$dir/JWC_TEMP.TXT" "$dir/host.copy"
   cp "$dir/parabola.dat" "$dir/settings.copy"
   if start_dialog "$dir"; then
-    keys "$way"
-    wait_dialog; code=$?
-    if cmp -s "$dir/JWC_TEMP.TXT" "$dir/host.copy" && cmp -s "$dir/parabola.dat" "$dir/settings.copy" && [ "$code" -eq 0 ]; then
-      pass "$way writes nothing and exits with code 0"
+    # shellcheck disable=SC2086  # a way may be several keys
+    press_and_end "$way" $way
+    if cmp -s "$dir/JWC_TEMP.TXT" "$dir/host.copy" && cmp -s "$dir/parabola.dat" "$dir/settings.copy"; then
+      pass "$way writes nothing"
     else
-      fail "$way changed a file or exited with code $code"
+      fail "$way changed a file"
     fi
   else
     fail "the dialog did not appear for $way"
@@ -91,8 +97,7 @@ ok_gets_reply() {  # folder, exchange file content, what the check says
   lay_folder "$dir" "$2"
   expected=$(expected_reply "$dir" 7 1 100)
   start_dialog "$dir" || return 1
-  keys Return
-  wait_dialog
+  press_and_end "$3" Return
   same_file "$dir/JWC_TEMP.TXT" "$expected" "$3"
   return 0
 }
@@ -110,7 +115,7 @@ fi
 ok_in_named_folder() {  # folder, what its name is
   local dir=$1 name=$2
   if ok_gets_reply "$dir" "$host_file" "a folder $name works"; then
-    [ -f "$dir/parabola.dat" ] && pass "the settings file is written in the folder $name" || fail "no settings file in the folder $name"
+    expect_settings "$dir" "$settings_after_ok" "the settings file is written in the folder $name"
   else
     fail "the dialog did not appear in the folder $name"
   fi
