@@ -9,8 +9,6 @@
 // there on nothing may change: writing the second reading back and reading
 // it once more gives the very same entities, alike in every field that their
 // commands carry.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,15 +17,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "fuzz/scratch_file.h"
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/platform.h"
 #include "tools/exchange_dump.h"
 
 namespace {
 
-std::string ScratchPath(const char* name) {
-  return "/tmp/gaibu-fuzz-round-trip-" + std::to_string(::getpid()) + "-" + name;
-}
+std::string ScratchPath(const char* name) { return fuzz::ScratchFolder::Get().Path(name); }
 
 // Clears the attributes that a kind's commands do not carry: they come from
 // whatever pen lines happen to stand before the entity in a file.
@@ -131,10 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string second = ScratchPath("second.txt");
   std::string bytes = size > 0 ? marks[data[0] % 4] : "";
   if (size > 0) bytes.append(reinterpret_cast<const char*>(data) + 1, size - 1);
-  std::FILE* file = std::fopen(input.c_str(), "wb");
-  if (!file) return 0;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+  fuzz::ScratchFolder::Get().Write("input.txt", bytes);
 
   for (const bool polylinePass : {false, true}) {
     TGaibuData g;
@@ -149,12 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!k.OpenTempFile(platform::FromUtf8(second))) __builtin_trap();
     const std::string second_reading = EntitiesJson(h), third_reading = EntitiesJson(k);
     if (second_reading != third_reading) {
-      // Left beside the scratch files for comparison.
+      // Left beside the scratch files for comparison (the trap below ends
+      // the process without removing them).
       for (const auto& [name, json] : {std::pair{"second.json", &second_reading}, {"third.json", &third_reading}}) {
-        if (std::FILE* out = std::fopen(ScratchPath(name).c_str(), "wb")) {
-          std::fwrite(json->data(), 1, json->size(), out);
-          std::fclose(out);
-        }
+        fuzz::ScratchFolder::Get().Write(name, *json);
       }
       std::fprintf(stderr, "entities differ after %s; see %s\n", polylinePass ? "S_EntAllp" : "S_EntAll",
                    ScratchPath("*.json").c_str());

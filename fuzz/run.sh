@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers)
 
-bash "$root/fuzz/build.sh" || give_up "the targets do not build"
+bounded 1800 "building the fuzz targets" bash "$root/fuzz/build.sh" || give_up "the targets do not build"
 out="$root/build/fuzz"
 mkdir -p "$out/crashes"
 for target in "${targets[@]}"; do
@@ -28,13 +28,21 @@ for target in "${targets[@]}"; do
   log="$out/$target.log"
   before=$(ls "$out/crashes" | wc -l)
   started=$SECONDS
-  ASAN_OPTIONS=detect_leaks=1 "$out/${target}_fuzzer" -max_total_time="$seconds" -timeout=20 -max_len=8192 \
+  # The target's scratch files go to a folder of this run's, which must be
+  # empty again when the target has ended.
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/gaibu-fuzz-run.XXXXXXXX")
+  TMPDIR=$tmp ASAN_OPTIONS=detect_leaks=1 timeout --kill-after=30 $((seconds + 300)) "$out/${target}_fuzzer" \
+    -max_total_time="$seconds" -timeout=20 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$out/crashes/$target-" "$corpus" "$seeds" >"$log" 2>&1
   status=$?
+  [ "$status" -ne 124 ] || echo "  the $target target did not end within $((seconds + 300)) s; ended it" | tee -a "$log"
   runs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}')
   found=$(( $(ls "$out/crashes" | wc -l) - before ))
+  left=$(find "$tmp" -mindepth 1 | head -n 3)
   echo "fuzz $target: ${runs:-?} executions in $((SECONDS - started)) s, corpus $(ls "$corpus" | wc -l) inputs, $found failing inputs"
-  if [ "$status" -eq 0 ] && [ "$found" -eq 0 ]; then
+  [ -z "$left" ] || echo "  the $target target left scratch files: $left"
+  if [ "$status" -eq 0 ] && [ "$found" -eq 0 ] && [ "${runs:-0}" -gt 0 ] && [ -z "$left" ]; then
+    rm -rf "$tmp"
     passed=$((passed + 1))
   else
     failed=$((failed + 1))

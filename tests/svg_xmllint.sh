@@ -26,7 +26,8 @@ work=$scratch
 check() {  # check NAME INPUT [OPTION...]: picture of INPUT, then xmllint on it
   local name=$1 input=$2 svg="$work/$1.svg"
   shift 2
-  if "$svg_tool" "$@" "$input" "$svg" >/dev/null && xmllint --noout "$svg"; then
+  if bounded 120 "exchange_svg on $input" "$svg_tool" "$@" "$input" "$svg" >/dev/null &&
+     bounded 120 "xmllint on $svg" xmllint --noout "$svg"; then
     pass "$name"
   else
     fail "$name ($input)"
@@ -43,7 +44,8 @@ check empty "$work/empty.txt"
 # The demo reply: the parabola tool run on a copy of the samples, with the
 # indicated points of the host's file marked on it.
 cp -r "$root/samples" "$work/demo"
-"$cli" "$work/demo" 7 1 100 >/dev/null
+bounded 120 "the native front end" "$cli" "$work/demo" 7 1 100 >/dev/null ||
+  fail "the native front end wrote no demo reply"
 check demo-reply "$work/demo/JWC_TEMP.TXT" --points "$root/samples/JWC_TEMP.TXT"
 
 if [ -n "$png" ] && [ -f "$work/demo-reply.svg" ]; then

@@ -18,9 +18,12 @@ plain="$scratch/plain"
 mkdir -p "$plain"
 printf '%s' "$host" > "$plain/in.txt"
 printf '%s' "$host" > "$plain/JWC_TEMP.TXT"
-"$native/tools/exchange_dump" "$plain/in.txt" > "$plain/dump.json"
-"$native/tools/exchange_reemit" "$plain/in.txt" "$plain/out.txt" >/dev/null
-"$native/parabola_cli" "$plain" 7 1 100
+# What each program writes for a plain name, to compare with.
+bounded 60 exchange_dump "$native/tools/exchange_dump" "$plain/in.txt" > "$plain/dump.json" &&
+  bounded 60 exchange_reemit "$native/tools/exchange_reemit" "$plain/in.txt" "$plain/out.txt" >/dev/null &&
+  bounded 60 parabola_cli "$native/parabola_cli" "$plain" 7 1 100 &&
+  [ -s "$plain/dump.json" ] && [ -s "$plain/out.txt" ] && ! cmp -s "$plain/JWC_TEMP.TXT" "$plain/in.txt" ||
+  give_up "the programs do not write their outputs for a plain name"
 
 check_name() {  # label, name bytes, how messages show them
   local label=$1 name=$2 shown=$3
@@ -29,35 +32,35 @@ check_name() {  # label, name bytes, how messages show them
   printf '%s' "$host" > "$dir/$name.txt"
   printf '%s' "$host" > "$dir/JWC_TEMP.TXT"
 
-  if "$native/tools/read_summary" "$dir/$name.txt" | grep -q 'circles 1'; then
+  if bounded 60 "read_summary" "$native/tools/read_summary" "$dir/$name.txt" | grep -q 'circles 1'; then
     pass "read_summary reads a file named in $label"
   else
     fail "read_summary does not read a file named in $label"
   fi
-  if "$native/tools/exchange_dump" "$dir/$name.txt" 2>/dev/null | cmp -s - "$plain/dump.json"; then
+  if bounded 60 "exchange_dump" "$native/tools/exchange_dump" "$dir/$name.txt" 2>/dev/null | cmp -s - "$plain/dump.json"; then
     pass "exchange_dump reads a file named in $label"
   else
     fail "exchange_dump does not read a file named in $label"
   fi
-  if "$native/tools/exchange_reemit" "$dir/$name.txt" "$dir/$name.out" >/dev/null 2>&1 \
+  if bounded 60 "exchange_reemit" "$native/tools/exchange_reemit" "$dir/$name.txt" "$dir/$name.out" >/dev/null 2>&1 \
      && cmp -s "$dir/$name.out" "$plain/out.txt"; then
     pass "exchange_reemit writes a file of exactly that name in $label"
   else
     fail "exchange_reemit does not write $label names: $(ls "$dir" | od -c | head -3)"
   fi
-  if "$native/tools/exchange_svg" "$dir/$name.txt" 2>/dev/null && [ -s "$dir/$name.svg" ]; then
+  if bounded 60 "exchange_svg" "$native/tools/exchange_svg" "$dir/$name.txt" 2>/dev/null && [ -s "$dir/$name.svg" ]; then
     pass "exchange_svg writes its picture beside the input under the same name in $label"
   else
     fail "exchange_svg does not write $dir/$name.svg"
   fi
-  if "$native/parabola_cli" "$dir" 7 1 100 && cmp -s "$dir/JWC_TEMP.TXT" "$plain/JWC_TEMP.TXT" \
+  if bounded 60 "parabola_cli" "$native/parabola_cli" "$dir" 7 1 100 && cmp -s "$dir/JWC_TEMP.TXT" "$plain/JWC_TEMP.TXT" \
      && [ -f "$dir/parabola.dat" ]; then
     pass "parabola_cli works in a folder named in $label"
   else
     fail "parabola_cli does not work in a folder named in $label"
   fi
   local said
-  said=$("$native/tools/exchange_dump" "$dir/missing $name.txt" 2>&1 >/dev/null)
+  said=$(bounded 60 exchange_dump "$native/tools/exchange_dump" "$dir/missing $name.txt" 2>&1 >/dev/null)
   if [ "$said" = "exchange_dump: $scratch/$shown/missing $shown.txt: no such file" ]; then
     pass "messages show a $label name readably"
   else
@@ -65,11 +68,8 @@ check_name() {  # label, name bytes, how messages show them
   fi
   # The executable's own folder: the unit tests find themselves there.
   cp "$native/tests/unit_tests" "$dir/unit_tests"
-  if "$dir/unit_tests" --gtest_filter='Paths.FindTheRunningExecutable' >/dev/null 2>&1; then
-    pass "a program in a folder named in $label finds its own path"
-  else
-    fail "a program in a folder named in $label does not find its own path"
-  fi
+  gtest_passes "a program in a folder named in $label finds its own path" "$dir/unit_tests" \
+    Paths.FindTheRunningExecutable
 }
 
 check_name "code page 932" $'\x90\x7d\x96\xca' '\x90}\x96\xCA'

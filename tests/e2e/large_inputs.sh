@@ -28,7 +28,7 @@ since() { echo "$(now) - $1" | bc; }
 
 # Writes an exchange file of the given kind.
 make_input() {  # kind, path
-  python3 - "$1" "$2" <<'EOF'
+  bounded 300 "writing the input $1" python3 - "$1" "$2" <<'EOF'
 import random, sys
 kind, path = sys.argv[1], sys.argv[2]
 points = b"hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\n"
@@ -60,7 +60,7 @@ EOF
 # UTF-8 after a mark, else code page 932; every line ended by CR LF; no token
 # that names or parses to a non-finite number.
 unreadable() {  # file
-  python3 - "$1" <<'EOF'
+  bounded 300 "checking $1" python3 - "$1" <<'EOF'
 import math, sys
 try:
     data = open(sys.argv[1], "rb").read()

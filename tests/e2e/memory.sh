@@ -34,9 +34,9 @@ done
 limited() {  # kilobytes, command...
   local kilobytes=$1
   shift
-  ( ulimit -v "$kilobytes"; exec timeout --kill-after=10 300 "$@" ) >"$scratch/out" 2>"$scratch/err"
+  ( ulimit -v "$kilobytes"; exec timeout --kill-after=10 120 "$@" ) >"$scratch/out" 2>"$scratch/err"
   code=$?
-  [ "$code" -ne 124 ] || echo "  $(basename "$1") did not end within 300 s; ended it" >>"$scratch/err"
+  [ "$code" -ne 124 ] || echo "  $(basename "$1") did not end within 120 s; ended it" >>"$scratch/err"
   err=$(cat "$scratch/err")
 }
 

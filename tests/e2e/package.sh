@@ -73,7 +73,7 @@ else fail "parabola.exe has no version resource $version.0"
 fi
 
 for program in parabola_cli exchange_dump exchange_reemit exchange_svg; do
-  said=$(cd "$folder" && timeout 60 "$WINE" "$program.exe" --version 2>/dev/null | tr -d '\r')
+  said=$(cd "$folder" && bounded 60 "$program.exe --version" "$WINE" "$program.exe" --version 2>/dev/null | tr -d '\r')
   [ "$said" = "$program $version" ] && pass "$program.exe --version says $version" \
     || fail "$program.exe --version says '$said'"
 done
@@ -82,14 +82,13 @@ done
 printf '%s' "$host_file" > "$folder/JWC_TEMP.TXT"
 mkdir -p "$scratch/expected"
 printf '%s' "$host_file" > "$scratch/expected/JWC_TEMP.TXT"
-"$cli" "$scratch/expected" 7 1 100 >/dev/null
+expected=$(expected_reply "$scratch/expected" 7 1 100)
 if start_dialog "$folder"; then
   import -window root "$artifacts/dialog.png" 2>/dev/null || true
-  keys Return
-  wait_dialog; code=$?
-  [ "$code" -eq 0 ] && pass "OK exits with code 0" || fail "OK exit code $code"
-  same_file "$folder/JWC_TEMP.TXT" "$scratch/expected/JWC_TEMP.TXT" "OK in the unpacked package writes the expected reply"
-  if [ -f "$folder/parabola.dat" ] && cmp -s "$folder/parabola.dat" "$scratch/expected/parabola.dat"; then
+  press_and_end "OK in the unpacked package" Return
+  same_file "$folder/JWC_TEMP.TXT" "$expected" "OK in the unpacked package writes the expected reply"
+  if [ -f "$folder/parabola.dat" ] && [ -f "$(dirname "$expected")/parabola.dat" ] &&
+     cmp -s "$folder/parabola.dat" "$(dirname "$expected")/parabola.dat"; then
     pass "the settings file appears beside the executable"
   else
     fail "no settings file beside the executable, or other values in it"
