@@ -16,8 +16,9 @@ namespace fuzz {
 class ScratchFolder {
  public:
   static const ScratchFolder& Get() {
-    static const ScratchFolder folder;
-    return folder;
+    // Never destroyed: the removal at exit still needs the path.
+    static const ScratchFolder* const folder = new ScratchFolder;
+    return *folder;
   }
 
   /// Full path of a file in the folder.
