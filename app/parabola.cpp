@@ -282,57 +282,107 @@ double MendAngle(const TPointD& d1, const TPointD& d2, double theta) {
 
 }  // namespace
 
-void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
-  if (gd.Zusun) gd.SendMem(u"bz");
-  gd.S_LGrp(gd.CurLGrp);
-  gd.S_Lay(gd.CurLay);
-  gd.S_Ltp(gd.CurLtp, 0);
-  gd.S_Wid(gd.CurWid);
-
+TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
+  TParabola parabola;
   TPointD v, p, q;
   if (gd.IPoints.size() > 3) {
     v = {gd.IPoints[1].x, gd.IPoints[1].y};
     p = {gd.IPoints[2].x, gd.IPoints[2].y};
     q = {gd.IPoints[3].x, gd.IPoints[3].y};
+    for (int i = 0; i < 3; ++i) parabola.pointsGiven[i] = gd.IPoints[static_cast<std::size_t>(i) + 1].flg;
   }
+  parabola.vertex = v;
+  parabola.start = p;
+  parabola.end = q;
   const TPointD d1{Sub(p.x, v.x), Sub(p.y, v.y)};
   const TPointD d2{Sub(q.x, v.x), Sub(q.y, v.y)};
 
   const double theta = MendAngle(d1, d2, SearchAngle(d1, d2));
+  parabola.theta = theta;
 
-  // Segments are given relative to the vertex.
-  auto line = [&gd, &v](const TPointD& from, const TPointD& to) {
-    gd.S_Line(Add(v.x, from.x), Add(v.y, from.y), Add(v.x, to.x), Add(v.y, to.y));
-  };
+  // Lines are found relative to the vertex and drawn beside it.
+  auto place = [&v](const TPointD& at) { return TPointD{Add(v.x, at.x), Add(v.y, at.y)}; };
 
   if (xln) {
-    gd.S_Col(9, 0);
-    const TPointD axisFrom = Rot(static_cast<double>(-static_cast<Real>(xlL) / 2), 0, -theta);
-    const TPointD axisTo = Rot(static_cast<double>(static_cast<Real>(xlL) / 2), 0, -theta);
-    line(axisFrom, axisTo);
+    parabola.hasAxis = true;
+    parabola.axisFrom = place(Rot(static_cast<double>(-static_cast<Real>(xlL) / 2), 0, -theta));
+    parabola.axisTo = place(Rot(static_cast<double>(static_cast<Real>(xlL) / 2), 0, -theta));
   }
-  gd.S_Col(gd.CurCol, 0);
 
   const TPointD a = Rot(d1, theta);
   const TPointD b = Rot(d2, theta);
   const double k = CurveCoefficient(a, b);
+  parabola.k = k;
   // The dialog never offers fewer than 3 divisions; fewer than 1 would divide by zero.
   const std::int32_t steps = sep < 1 ? 1 : sep;
   const double h = static_cast<double>((static_cast<Real>(b.x) - a.x) / steps);
   double x = a.x;
   TPointD prev = Rot(a, -theta);
+  double prevU = a.x;
+  parabola.curve.reserve(static_cast<std::size_t>(steps) + 1);
+  auto line = [&parabola, &place](const TPointD& from, double u1, const TPointD& to, double u2) {
+    parabola.curve.push_back(TParabolaLine{place(from), place(to), u1, u2});
+  };
   for (std::int32_t i = 0; i < steps; ++i) {
     // The vertex becomes a corner of the polyline when a step passes over it.
     const Real next = static_cast<Real>(x) + h;
     if ((x < 0 && next > 0) || (x > 0 && next < 0)) {
       const TPointD o = Rot(0, 0, -theta);
-      line(prev, o);
+      line(prev, prevU, o, 0);
       prev = o;
+      prevU = 0;
     }
     x = static_cast<double>(next);
     const double y = static_cast<double>((static_cast<Real>(k) * x) * x);
     const TPointD cur = Rot(x, y, -theta);
-    line(prev, cur);
+    line(prev, prevU, cur, x);
     prev = cur;
+    prevU = x;
   }
+  return parabola;
+}
+
+void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
+  if (gd.Zusun) gd.SendMem(u"bz");
+  gd.S_LGrp(gd.CurLGrp);
+  gd.S_Lay(gd.CurLay);
+  gd.S_Ltp(gd.CurLtp, 0);
+  gd.S_Wid(gd.CurWid);
+  if (parabola.hasAxis) {
+    gd.S_Col(9, 0);
+    gd.S_Line(parabola.axisFrom.x, parabola.axisFrom.y, parabola.axisTo.x, parabola.axisTo.y);
+  }
+  gd.S_Col(gd.CurCol, 0);
+  for (const TParabolaLine& line : parabola.curve) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
+}
+
+void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
+  AppendParabolaCommands(gd, ConstructParabola(gd, sep, xln, xlL));
+}
+
+bool IsWrittenLine(const TParabolaLine& line) {
+  return TGaibuData::WritesLine(line.from.x, line.from.y, line.to.x, line.to.y);
+}
+
+std::int32_t WrittenLineCount(const TParabola& parabola) {
+  std::int32_t count = 0;
+  for (const TParabolaLine& line : parabola.curve) count += IsWrittenLine(line);
+  return count;
+}
+
+double LargestDeviation(const TParabola& parabola) {
+  // A chord of y = k·u² from u1 to u2 stands farthest from the arc at the
+  // arc's point whose tangent is parallel to it, u = (u1 + u2) / 2: there the
+  // vertical gap is |k|(u2 − u1)²/4, and the chord's slope k(u1 + u2) turns
+  // it into the distance.
+  Real largest = 0;
+  const Real k = parabola.k;
+  for (const TParabolaLine& line : parabola.curve) {
+    if (!IsWrittenLine(line)) continue;
+    const Real width = static_cast<Real>(line.u2) - line.u1;
+    const Real slope = k * (static_cast<Real>(line.u1) + line.u2);
+    const Real distance = std::fabs(k) * width * width / 4 / std::sqrt(1 + slope * slope);
+    if (distance > largest) largest = distance;
+  }
+  return static_cast<double>(largest);
 }

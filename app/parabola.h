@@ -3,14 +3,54 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/util/myfunc.h"
+
+/// One line of the curve: its ends in the drawing, exactly as the writer
+/// passes them on, and their abscissas u on y = k·u² in the parabola's frame.
+struct TParabolaLine {
+  TPointD from, to;
+  double u1 = 0, u2 = 0;
+};
+
+/// What the construction chose and the lines it draws, before any command:
+/// the writer and the dialog's preview both take it.
+struct TParabola {
+  bool pointsGiven[3] = {false, false, false};  ///< the host gave the vertex, the start, the end point
+  TPointD vertex, start, end;                   ///< the indicated points 1, 2 and 3 ((0, 0) when missing)
+  double theta = 0;  ///< degrees by which the frame of y = k·u² is turned from the drawing's
+  double k = 0;      ///< the curvature in that frame
+  bool hasAxis = false;
+  TPointD axisFrom, axisTo;  ///< the axis through the vertex, when drawn
+  std::vector<TParabolaLine> curve;  ///< from the start point to the end point
+
+  bool AllPointsGiven() const { return pointsGiven[0] && pointsGiven[1] && pointsGiven[2]; }
+};
+
+/// The parabola through gd's indicated points 1 (vertex), 2 (start) and 3
+/// (end) in sep (or sep + 1) lines, with the axis of length xlL when xln. The
+/// orientation is searched numerically; where the search ends at an angle
+/// whose parabola misses a point, an exact solution through both points
+/// takes its place.
+TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL);
 
 /// Appends to gd's output, in this order: "bz" when the host's file held it,
-/// the host's current layer group, layer, line type and width, the horizontal
-/// axis of length xlL through the vertex in colour 9 when xln, the host's
-/// current colour, and the sep (or sep + 1) segments of the parabola from the
-/// start point to the end point. The parabola's orientation is searched
-/// numerically; where the search ends at an angle whose parabola misses a
-/// point, an exact solution through both points takes its place.
+/// the host's current layer group, layer, line type and width, the axis in
+/// colour 9 when drawn, the host's current colour, and the lines of the curve.
+/// The writer leaves out lines of no length and lines it cannot write.
+void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola);
+
+/// Constructs and appends, as OK does.
 void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL);
+
+/// Whether the writer writes the line (its ends apart and every value finite).
+bool IsWrittenLine(const TParabolaLine& line);
+
+/// The number of the curve's lines that the writer writes.
+std::int32_t WrittenLineCount(const TParabola& parabola);
+
+/// The largest distance between one of the written lines and the arc of the
+/// exact parabola between its ends; 0 when no line is written.
+double LargestDeviation(const TParabola& parabola);

@@ -9,6 +9,11 @@
 #include "gaibu/util/myfunc.h"
 #include "pen_rules.h"
 
+bool TGaibuData::WritesLine(double x1, double y1, double x2, double y2) {
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+         !Coincide(x1, y1, x2, y2);
+}
+
 void TGaibuData::S_Line(double x1, double y1, double x2, double y2) {
   if (Coincide(x1, y1, x2, y2)) return;
   TCommandLine line(u"");

@@ -257,10 +257,14 @@ TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
     if (replied) {
       const std::string reply = test::ReadBytes(Exchange());
       hqReplies += reply == "hq\r\n";
-      if (reply != "hq\r\n") ASSERT_EQ(reply, whole);
+      if (reply != "hq\r\n") {
+        ASSERT_EQ(reply, whole);
+      }
     }
     const std::string settings = test::ReadBytes(Settings());
-    if (settings != earlierSettings) ASSERT_EQ(settings, newSettings);
+    if (settings != earlierSettings) {
+      ASSERT_EQ(settings, newSettings);
+    }
     const std::vector<std::string> names =
         replied ? std::vector<std::string>{"JWC_TEMP.TXT", "tool.dat"} : std::vector<std::string>{"tool.dat"};
     ASSERT_EQ(dir_.Names(), names);

@@ -136,6 +136,9 @@ class TGaibuData {
   // for values that are not finite.
 
   void S_Line(double x1, double y1, double x2, double y2);
+  /// Whether S_Line writes a line between these ends: they lie apart and
+  /// every value is finite.
+  static bool WritesLine(double x1, double y1, double x2, double y2);
   void S_PLineStart();
   void S_PLineEnd();
   /// Writes the buffered polyline segments, bracketed by "pl" and "#" when there are two or more.
