@@ -1,5 +1,6 @@
 #include "app/form.h"
 
+#include <charconv>
 #include <cmath>
 #include <new>
 #include <utility>
@@ -17,11 +18,25 @@ const std::u16string kExchangeFileName = u"JWC_TEMP.TXT";
 const std::u16string kPaperUnit = u"\u56F3\u5BF8mm";      // 図寸mm
 const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";       // 実寸mm
 const std::u16string kWorking = u"\u51E6\u7406\u4E2D\u3067\u3059";                    // 処理中です
+const std::u16string kLineCount = u"\u7DDA\u6570 ";                                 // 線数
+const std::u16string kDeviation = u"\u6700\u5927\u8AA4\u5DEE ";                      // 最大誤差
+const std::u16string kNoPoints =
+    u"\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093";
+// 指示点（頂点・始点・終点）がありません
 const std::u16string kWritingFile = u"\u30D5\u30A1\u30A4\u30EB\u751F\u6210\u4E2D\u3067\u3059";  // ファイル生成中です
 
-constexpr std::int32_t kMinDivisions = 3;
-constexpr std::int32_t kMaxDivisions = 10000;
 constexpr double kMinAxisLength = 0.001;
+
+// The value rounded to the given number of significant digits (in decimal),
+// as the readout shows it.
+double RoundToSignificantDigits(double value, int digits) {
+  if (!std::isfinite(value) || value == 0) return value;
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1);
+  double rounded = value;
+  std::from_chars(text, written.ptr, rounded);
+  return rounded;
+}
 
 // The folder part of a path, with its trailing separator.
 std::u16string FolderOf(const std::u16string& path) {
@@ -52,16 +67,48 @@ void TForm1::FormShow() {
   view_.SetCheckBox1Checked(xln);
   view_.SetEdit2Text(FloatToText(xlL));
   view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
+  UpdatePreview();
+}
+
+TForm1::TValues TForm1::ReadBoxes() const {
+  TValues values{};
+  values.sep = TextToInt(view_.Edit1Text());
+  if (values.sep < kFewestDivisions) values.sep = kFewestDivisions;
+  if (values.sep > kMostDivisions) values.sep = kMostDivisions;
+  values.xln = view_.CheckBox1Checked();
+  values.xlL = std::fabs(TextToFloat(view_.Edit2Text()));
+  if (values.xlL < kMinAxisLength) values.xlL = kMinAxisLength;
+  return values;
+}
+
+TParabola TForm1::PreviewParabola() const {
+  if (!GD) return TParabola{};
+  const TValues values = ReadBoxes();
+  return ConstructParabola(*GD, values.sep, values.xln, values.xlL);
+}
+
+void TForm1::UpdatePreview() {
+  if (!GD || closed_) return;
+  try {
+    TPreview preview;
+    preview.parabola = PreviewParabola();
+    if (!preview.parabola.AllPointsGiven()) preview.message = kNoPoints;
+    const double deviation = RoundToSignificantDigits(LargestDeviation(preview.parabola), 4);
+    view_.SetReadoutText(kLineCount + IntToText(WrittenLineCount(preview.parabola)) + u"\u3000" + kDeviation +
+                         FloatToText(deviation) + u" " + (GD->Zusun ? kPaperUnit : kRealUnit));
+    view_.ShowPreview(preview);
+  } catch (const std::bad_alloc&) {
+    // Without memory for the preview the dialog still works; OK decides.
+    view_.SetReadoutText(u"");
+  }
 }
 
 void TForm1::Button1Click() {
   try {
-    sep = TextToInt(view_.Edit1Text());
-    if (sep < kMinDivisions) sep = kMinDivisions;
-    if (sep > kMaxDivisions) sep = kMaxDivisions;
-    xln = view_.CheckBox1Checked();
-    xlL = std::fabs(TextToFloat(view_.Edit2Text()));
-    if (xlL < kMinAxisLength) xlL = kMinAxisLength;
+    const TValues values = ReadBoxes();
+    sep = values.sep;
+    xln = values.xln;
+    xlL = values.xlL;
     OKflag = true;
   } catch (const std::bad_alloc&) {
     // Values that could not be read are not drawn: the form closes as on Cancel.

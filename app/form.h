@@ -26,6 +26,15 @@ class TForm1 {
   void FormShow();
   /// OK: reads and clamps the boxes, then closes.
   void Button1Click();
+  /// A box or the check box changed: the preview and the readout follow.
+  void Edit1Change() { UpdatePreview(); }
+  void Edit2Change() { UpdatePreview(); }
+  void CheckBox1Click() { UpdatePreview(); }
+  /// Shows in the view what OK would write as the boxes stand now, and the
+  /// readout of its number of lines and largest deviation.
+  void UpdatePreview();
+  /// The construction OK would write as the boxes stand now.
+  TParabola PreviewParabola() const;
   /// Cancel: closes without writing anything.
   void Button2Click();
   /// Closes the form once: runs FormClose, then destroys the window. Esc,
@@ -37,7 +46,7 @@ class TForm1 {
 
   /// Fills the five settings from the settings file or the defaults.
   void OpenDatFile();
-  /// Writes the five settings; a failed write deletes the file.
+  /// Writes the five settings; a failed write keeps the earlier file whole.
   void SaveDatFile();
   /// Builds the parabola's commands and saves them over the exchange file.
   void RunGaibuProc();
@@ -53,6 +62,14 @@ class TForm1 {
   std::unique_ptr<TGaibuData> GD;
 
  private:
+  /// The three values as OK reads the boxes: converted, then clamped.
+  struct TValues {
+    std::int32_t sep;
+    bool xln;
+    double xlL;
+  };
+  TValues ReadBoxes() const;
+
   TFormView& view_;
   std::u16string executablePath_;
   bool closed_ = false;

@@ -1,9 +1,18 @@
 // What the form logic needs of its window: the texts of the boxes, the check
-// box, the two labels, the window's position and its end. One implementation
+// box, the labels, the preview, the window's position and its end. One implementation
 // is the Windows dialog, another the headless front end, a third the tests'.
 #pragma once
 
 #include <string>
+
+#include "app/parabola.h"
+
+/// What the preview area shows: the lines OK would write, or a message in
+/// their place.
+struct TPreview {
+  TParabola parabola;
+  std::u16string message;  ///< when not empty, shown instead of the drawing
+};
 
 class TFormView {
  public:
@@ -19,6 +28,10 @@ class TFormView {
   /// Sets the status line and repaints it at once: the construction runs while
   /// no messages are processed.
   virtual void SetLabelMText(const std::u16string& text) = 0;
+  /// Sets the readout line: the number of lines and the largest deviation.
+  virtual void SetReadoutText(const std::u16string& text) = 0;
+  /// Shows what OK would write, as the three boxes stand now.
+  virtual void ShowPreview(const TPreview& preview) = 0;
 
   /// The outer window's top-left corner in screen pixels.
   virtual int WindowLeft() const = 0;

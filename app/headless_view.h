@@ -14,6 +14,8 @@ class THeadlessView : public TFormView {
   void SetCheckBox1Checked(bool checked) override { checked_ = checked; }
   void SetLabelBText(const std::u16string& text) override { labelB_ = text; }
   void SetLabelMText(const std::u16string& text) override { labelM_ = text; }
+  void SetReadoutText(const std::u16string& text) override { readout_ = text; }
+  void ShowPreview(const TPreview& preview) override { preview_ = preview; }
   int WindowLeft() const override { return left_; }
   int WindowTop() const override { return top_; }
   void SetWindowPosition(int left, int top) override {
@@ -24,10 +26,13 @@ class THeadlessView : public TFormView {
 
   const std::u16string& LabelBText() const { return labelB_; }
   const std::u16string& LabelMText() const { return labelM_; }
+  const std::u16string& ReadoutText() const { return readout_; }
+  const TPreview& Preview() const { return preview_; }
   bool Destroyed() const { return destroyed_; }
 
  private:
-  std::u16string edit1_, edit2_, labelB_, labelM_;
+  std::u16string edit1_, edit2_, labelB_, labelM_, readout_;
+  TPreview preview_;
   bool checked_ = false;
   int left_ = 0, top_ = 0;
   bool destroyed_ = false;

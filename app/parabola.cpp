@@ -280,65 +280,100 @@ double MendAngle(const TPointD& d1, const TPointD& d2, double theta) {
   return bestTheta;
 }
 
-}  // namespace
+// What the walk along the curve needs of the construction's choice.
+struct Walk {
+  TPointD vertex;
+  TPointD start;  // the start point in the parabola's frame
+  double endU = 0;
+  double k = 0;
+  TRotation back;  // from the frame to the drawing's directions
 
-TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
-  TParabola parabola;
+  explicit Walk(double theta) : back(-theta) {}
+};
+
+// Sum of the vertex and a point relative to it, as the lines are drawn.
+TPointD Place(const TPointD& vertex, const TPointD& at) { return {Add(vertex.x, at.x), Add(vertex.y, at.y)}; }
+
+// The indicated points, the searched (or mended) frame and the axis.
+Walk Prepare(const TGaibuData& gd, bool xln, double xlL, TParabola& parabola) {
   TPointD v, p, q;
   if (gd.IPoints.size() > 3) {
     v = {gd.IPoints[1].x, gd.IPoints[1].y};
     p = {gd.IPoints[2].x, gd.IPoints[2].y};
     q = {gd.IPoints[3].x, gd.IPoints[3].y};
-    for (int i = 0; i < 3; ++i) parabola.pointsGiven[i] = gd.IPoints[static_cast<std::size_t>(i) + 1].flg;
+    for (std::size_t i = 0; i < 3; ++i) parabola.pointsGiven[i] = gd.IPoints[i + 1].flg;
   }
   parabola.vertex = v;
   parabola.start = p;
   parabola.end = q;
   const TPointD d1{Sub(p.x, v.x), Sub(p.y, v.y)};
   const TPointD d2{Sub(q.x, v.x), Sub(q.y, v.y)};
-
   const double theta = MendAngle(d1, d2, SearchAngle(d1, d2));
   parabola.theta = theta;
 
-  // Lines are found relative to the vertex and drawn beside it.
-  auto place = [&v](const TPointD& at) { return TPointD{Add(v.x, at.x), Add(v.y, at.y)}; };
-
+  Walk walk(theta);
+  walk.vertex = v;
   if (xln) {
     parabola.hasAxis = true;
-    parabola.axisFrom = place(Rot(static_cast<double>(-static_cast<Real>(xlL) / 2), 0, -theta));
-    parabola.axisTo = place(Rot(static_cast<double>(static_cast<Real>(xlL) / 2), 0, -theta));
+    parabola.axisFrom = Place(v, walk.back.Apply(static_cast<double>(-static_cast<Real>(xlL) / 2), 0));
+    parabola.axisTo = Place(v, walk.back.Apply(static_cast<double>(static_cast<Real>(xlL) / 2), 0));
   }
-
-  const TPointD a = Rot(d1, theta);
+  walk.start = Rot(d1, theta);
   const TPointD b = Rot(d2, theta);
-  const double k = CurveCoefficient(a, b);
-  parabola.k = k;
+  walk.endU = b.x;
+  walk.k = CurveCoefficient(walk.start, b);
+  parabola.k = walk.k;
+  return walk;
+}
+
+// Calls visit with each line from the start point to the end point in sep
+// steps of equal width along the frame's x axis, the vertex taken as an extra
+// corner where a step passes over it; stops early when visit returns false.
+template <typename Visit>
+void WalkLines(const Walk& walk, std::int32_t sep, Visit&& visit) {
   // The dialog never offers fewer than 3 divisions; fewer than 1 would divide by zero.
   const std::int32_t steps = sep < 1 ? 1 : sep;
-  const double h = static_cast<double>((static_cast<Real>(b.x) - a.x) / steps);
-  double x = a.x;
-  TPointD prev = Rot(a, -theta);
-  double prevU = a.x;
-  parabola.curve.reserve(static_cast<std::size_t>(steps) + 1);
-  auto line = [&parabola, &place](const TPointD& from, double u1, const TPointD& to, double u2) {
-    parabola.curve.push_back(TParabolaLine{place(from), place(to), u1, u2});
-  };
+  const double h = static_cast<double>((static_cast<Real>(walk.endU) - walk.start.x) / steps);
+  double x = walk.start.x;
+  TPointD prev = walk.back.Apply(walk.start.x, walk.start.y);
+  double prevU = x;
   for (std::int32_t i = 0; i < steps; ++i) {
-    // The vertex becomes a corner of the polyline when a step passes over it.
     const Real next = static_cast<Real>(x) + h;
     if ((x < 0 && next > 0) || (x > 0 && next < 0)) {
-      const TPointD o = Rot(0, 0, -theta);
-      line(prev, prevU, o, 0);
+      const TPointD o = walk.back.Apply(0, 0);
+      if (!visit(TParabolaLine{Place(walk.vertex, prev), Place(walk.vertex, o), prevU, 0})) return;
       prev = o;
       prevU = 0;
     }
     x = static_cast<double>(next);
-    const double y = static_cast<double>((static_cast<Real>(k) * x) * x);
-    const TPointD cur = Rot(x, y, -theta);
-    line(prev, prevU, cur, x);
+    const double y = static_cast<double>((static_cast<Real>(walk.k) * x) * x);
+    const TPointD cur = walk.back.Apply(x, y);
+    if (!visit(TParabolaLine{Place(walk.vertex, prev), Place(walk.vertex, cur), prevU, x})) return;
     prev = cur;
     prevU = x;
   }
+}
+
+// The distance between a line of y = k·u² from u1 to u2 and the arc between
+// its ends. The arc stands farthest from the chord where its tangent is
+// parallel to it, at u = (u1 + u2) / 2: there the vertical gap is
+// |k|(u2 − u1)²/4, and the chord's slope k(u1 + u2) turns it into the distance.
+Real LineDeviation(Real k, const TParabolaLine& line) {
+  const Real width = static_cast<Real>(line.u2) - line.u1;
+  const Real slope = k * (static_cast<Real>(line.u1) + line.u2);
+  return std::fabs(k) * width * width / 4 / std::sqrt(1 + slope * slope);
+}
+
+}  // namespace
+
+TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
+  TParabola parabola;
+  const Walk walk = Prepare(gd, xln, xlL, parabola);
+  parabola.curve.reserve(static_cast<std::size_t>(sep < 1 ? 1 : sep) + 1);
+  WalkLines(walk, sep, [&parabola](const TParabolaLine& line) {
+    parabola.curve.push_back(line);
+    return true;
+  });
   return parabola;
 }
 
@@ -371,18 +406,24 @@ std::int32_t WrittenLineCount(const TParabola& parabola) {
 }
 
 double LargestDeviation(const TParabola& parabola) {
-  // A chord of y = k·u² from u1 to u2 stands farthest from the arc at the
-  // arc's point whose tangent is parallel to it, u = (u1 + u2) / 2: there the
-  // vertical gap is |k|(u2 − u1)²/4, and the chord's slope k(u1 + u2) turns
-  // it into the distance.
   Real largest = 0;
-  const Real k = parabola.k;
   for (const TParabolaLine& line : parabola.curve) {
-    if (!IsWrittenLine(line)) continue;
-    const Real width = static_cast<Real>(line.u2) - line.u1;
-    const Real slope = k * (static_cast<Real>(line.u1) + line.u2);
-    const Real distance = std::fabs(k) * width * width / 4 / std::sqrt(1 + slope * slope);
-    if (distance > largest) largest = distance;
+    if (IsWrittenLine(line)) largest = std::max(largest, LineDeviation(parabola.k, line));
   }
   return static_cast<double>(largest);
+}
+
+std::int32_t DivisionsForTolerance(const TGaibuData& gd, double tolerance) {
+  TParabola frame;
+  const Walk walk = Prepare(gd, false, 0, frame);
+  for (std::int32_t divisions = kFewestDivisions; divisions < kMostDivisions; ++divisions) {
+    bool within = true;
+    WalkLines(walk, divisions, [&within, &walk, tolerance](const TParabolaLine& line) {
+      // Judged on the double that LargestDeviation reports.
+      within = !IsWrittenLine(line) || static_cast<double>(LineDeviation(walk.k, line)) <= tolerance;
+      return within;
+    });
+    if (within) return divisions;
+  }
+  return kMostDivisions;
 }

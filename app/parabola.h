@@ -8,6 +8,10 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/util/myfunc.h"
 
+/// The fewest and the most divisions the dialog offers.
+constexpr std::int32_t kFewestDivisions = 3;
+constexpr std::int32_t kMostDivisions = 10000;
+
 /// One line of the curve: its ends in the drawing, exactly as the writer
 /// passes them on, and their abscissas u on y = k·u² in the parabola's frame.
 struct TParabolaLine {
@@ -54,3 +58,8 @@ std::int32_t WrittenLineCount(const TParabola& parabola);
 /// The largest distance between one of the written lines and the arc of the
 /// exact parabola between its ends; 0 when no line is written.
 double LargestDeviation(const TParabola& parabola);
+
+/// The fewest divisions from kFewestDivisions to kMostDivisions whose written
+/// lines all stand at most tolerance from the exact parabola of gd's indicated
+/// points; kMostDivisions when none do.
+std::int32_t DivisionsForTolerance(const TGaibuData& gd, double tolerance);

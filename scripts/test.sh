@@ -119,6 +119,9 @@ run_script faults "$logs/faults.log" 1800 bash tests/e2e/faults.sh "$root/build/
 echo "== the programs under a memory limit, natively"
 run_script memory "$logs/memory.log" 1200 bash tests/e2e/memory.sh "$root/build/native"
 
+echo "== the headless front end's report and tolerance, natively"
+run_script cli "$logs/cli.log" 600 bash tests/e2e/cli.sh "$root/build/native"
+
 echo "== file names that are not UTF-8, natively"
 run_script "byte names" "$logs/byte-names.log" 600 bash tests/e2e/byte_names.sh "$root/build/native"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/headless_view.h"
+#include "app/parabola.h"
 #include "tests/alloc_failure.h"
 #include "tests/test_support.h"
 #include "gaibu/util/myfunc.h"
@@ -134,6 +135,63 @@ TEST_F(FormTest, OkClampsTheBoxes) {
     EXPECT_EQ(view.Edit1Text(), c.divisions);
     EXPECT_EQ(view.destroyed, 1);
     EXPECT_FALSE(form.GD);
+  }
+}
+
+// The preview and its readout follow the boxes as OK reads them: the same
+// conversions and clamps, the same construction.
+TEST_F(FormTest, ThePreviewShowsWhatOkWrites) {
+  WriteExchange(std::string("bz\r\n") + kHostFile);
+  THeadlessView view;
+  TForm1 form(view, Exe());
+  form.FormShow();
+  // The stored values at the start: 7 divisions cross the vertex, 8 lines.
+  EXPECT_EQ(U8(view.ReadoutText()), "\u7DDA\u6570 8\u3000\u6700\u5927\u8AA4\u5DEE 0.1772 \u56F3\u5BF8mm");
+  EXPECT_TRUE(view.Preview().message.empty());
+  struct Case {
+    const char16_t* divisions;
+    std::int32_t sep;
+  };
+  for (const Case& c : {Case{u"12x", 3}, Case{u"99999", 10000}, Case{u"", 3}, Case{u"20", 20}}) {
+    SCOPED_TRACE(U8(c.divisions));
+    view.SetEdit1Text(c.divisions);
+    view.SetEdit2Text(u"-40");
+    view.SetCheckBox1Checked(c.sep % 2 == 0);
+    form.Edit1Change();
+    TGaibuData g;
+    g.OpenTempFile(Exchange());
+    const TParabola expected = ConstructParabola(g, c.sep, c.sep % 2 == 0, 40);
+    const TParabola& shown = view.Preview().parabola;
+    ASSERT_EQ(shown.curve.size(), expected.curve.size());
+    EXPECT_EQ(shown.hasAxis, expected.hasAxis);
+    EXPECT_EQ(shown.axisTo.x, expected.axisTo.x);
+    EXPECT_EQ(shown.curve.back().to.x, expected.curve.back().to.x);
+    EXPECT_EQ(shown.curve.back().to.y, expected.curve.back().to.y);
+    const std::string readout = U8(view.ReadoutText());
+    EXPECT_EQ(readout.substr(0, readout.find("\u3000")), "\u7DDA\u6570 " + std::to_string(WrittenLineCount(expected)));
+  }
+  // The values OK then takes are the ones shown.
+  form.Button1Click();
+  EXPECT_EQ(form.sep, 20);
+  EXPECT_EQ(form.xlL, 40);
+}
+
+TEST_F(FormTest, ThePreviewSaysWhenThePointsAreMissing) {
+  struct Case {
+    const char* file;
+    bool missing;
+  };
+  for (const Case& c : {Case{"", true}, Case{"hp1 0 0\r\nhp2 -10 10\r\n", true}, Case{kHostFile, false}}) {
+    SCOPED_TRACE(c.file);
+    WriteExchange(c.file);
+    THeadlessView view;
+    TForm1 form(view, Exe());
+    form.FormShow();
+    EXPECT_EQ(view.Preview().message.empty(), !c.missing);
+    if (c.missing) {
+      EXPECT_EQ(U8(view.Preview().message), "\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093");
+    }
+    EXPECT_FALSE(view.ReadoutText().empty());
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -453,6 +454,123 @@ TEST(Parabola, EndsAtTheEndPointAboveTheStatedLimit) {
       }
     }
   }
+}
+
+namespace {
+
+// The exchange object with the three indicated points given by the host.
+void GivePoints(TGaibuData& g, const Input& in) {
+  const Point points[] = {in.v, in.p, in.q};
+  for (int i = 0; i < 3; ++i) {
+    g.IPoints[static_cast<std::size_t>(i) + 1] = TExIndPoint{true, points[i].x, points[i].y, 0};
+  }
+}
+
+// The largest distance between a written line and the exact parabola between
+// its ends, found by sampling the arc densely in the drawing and measuring
+// each sample's distance from the line.
+long double SampledDeviation(const TParabola& parabola) {
+  const TRotation back(-parabola.theta);
+  long double largest = 0;
+  for (const TParabolaLine& line : parabola.curve) {
+    if (!IsWrittenLine(line)) continue;
+    const long double dx = static_cast<long double>(line.to.x) - line.from.x;
+    const long double dy = static_cast<long double>(line.to.y) - line.from.y;
+    const long double length = std::sqrt(dx * dx + dy * dy);
+    for (int i = 0; i <= 2000; ++i) {
+      const long double u = line.u1 + (static_cast<long double>(line.u2) - line.u1) * i / 2000;
+      const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(parabola.k * u * u));
+      const long double px = static_cast<long double>(parabola.vertex.x) + at.x - line.from.x;
+      const long double py = static_cast<long double>(parabola.vertex.y) + at.y - line.from.y;
+      largest = std::max(largest, std::fabs(dx * py - dy * px) / length);
+    }
+  }
+  return largest;
+}
+
+}  // namespace
+
+TEST(ParabolaDeviation, EqualsTheDistanceOfTheArcFromItsLines) {
+  struct Case {
+    const char* name;
+    Input in;
+  };
+  Input left, right, crossing, mended, tiny, huge;
+  left.v = {0, 0}, left.p = {-10, 10}, left.q = {-2, 0.4};
+  right.v = {5, 5}, right.p = {7, 9}, right.q = {15, 105};
+  crossing.v = {1, 2}, crossing.p = {-9, 12}, crossing.q = {11, 12};
+  mended.v = {46.322306455042735, 169.47305291988937};
+  mended.p = {-104.32513173413872, 510.6649024934659};
+  mended.q = {-208.23923972406024, 309.01216897872405};
+  tiny.v = {1e-6, -2e-6}, tiny.p = {-3e-6, 1e-6}, tiny.q = {4e-6, 5e-6};
+  huge.v = {3e7, 1e7}, huge.p = {-2e8, 5e8}, huge.q = {4e8, 2e8};
+  for (const Case& c : {Case{"the start left of the vertex", left}, Case{"the start right of it", right},
+                        Case{"crossing the vertex", crossing}, Case{"the mended case", mended},
+                        Case{"tiny", tiny}, Case{"huge", huge}}) {
+    for (const std::int32_t sep : {3, 8, 57}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(sep) + " divisions");
+      TGaibuData g;
+      GivePoints(g, c.in);
+      const TParabola parabola = ConstructParabola(g, sep, true, 100);
+      const double deviation = LargestDeviation(parabola);
+      const long double sampled = SampledDeviation(parabola);
+      const double scale = Distance(c.in.p, c.in.v) + Distance(c.in.q, c.in.v);
+      ASSERT_GT(deviation, 0);
+      EXPECT_NEAR(deviation, sampled, 1e-6 * sampled + 1e-13 * scale);
+    }
+  }
+}
+
+TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
+  Input in;
+  in.v = {0, 0}, in.p = {-10, 10}, in.q = {10, 10};
+  for (const std::int32_t sep : {7, 8, 10000}) {
+    GaibuProbe g;
+    GivePoints(g, in);
+    g.S_Init();
+    const TParabola parabola = ConstructParabola(g, sep, false, 100);
+    AppendParabolaCommands(g, parabola);
+    const Reply r = Construct([&] {
+      Input copy = in;
+      copy.sep = sep;
+      copy.xln = false;
+      return copy;
+    }());
+    EXPECT_EQ(WrittenLineCount(parabola), static_cast<std::int32_t>(r.curve.size())) << sep;
+  }
+  // Coinciding points: no line is written and nothing deviates.
+  TGaibuData g;
+  Input same;
+  same.v = same.p = same.q = {3, 4};
+  GivePoints(g, same);
+  const TParabola none = ConstructParabola(g, 7, true, 100);
+  EXPECT_EQ(WrittenLineCount(none), 0);
+  EXPECT_EQ(LargestDeviation(none), 0);
+}
+
+TEST(ParabolaDeviation, TheFewestDivisionsWithinATolerance) {
+  Input in;
+  in.v = {0, 0}, in.p = {-10, 10}, in.q = {4, 1.6};
+  TGaibuData g;
+  GivePoints(g, in);
+  auto deviation = [&g](std::int32_t sep) { return LargestDeviation(ConstructParabola(g, sep, false, 1)); };
+  // Deviations need not fall with every division: a step that the vertex
+  // splits in two draws closer to the curve than the next count may.
+  for (const std::int32_t d : {3, 4, 5, 17, 250, 9999}) {
+    SCOPED_TRACE(d);
+    const double e = deviation(d);
+    const std::int32_t found = DivisionsForTolerance(g, e);
+    EXPECT_LE(found, d);
+    EXPECT_LE(deviation(found), e);
+    // Every count below is farther off (near the top, a window of them).
+    for (std::int32_t fewer = std::max(3, found - 300); fewer < found; ++fewer) {
+      ASSERT_GT(deviation(fewer), e) << fewer;
+    }
+  }
+  EXPECT_EQ(DivisionsForTolerance(g, deviation(3) * 2), 3);
+  EXPECT_EQ(DivisionsForTolerance(g, deviation(3)), 3);
+  EXPECT_EQ(DivisionsForTolerance(g, deviation(10000) / 2), 10000);
+  EXPECT_EQ(DivisionsForTolerance(g, 1e-300), 10000);
 }
 
 // Writes the replies of many constructions into one file, and two replies as

@@ -453,17 +453,24 @@ std::u16string FloatToText(double value) {
   return text;
 }
 
-TPointD RotatePoint(double x, double y, double cx, double cy, double angle) {
+TRotation::TRotation(double angle) {
   const long double k = 3.14159265358979L / 180.0L;
   const long double a = static_cast<long double>(angle) * k;
-  const long double s = platform::SinX87(a);
-  const long double c = platform::CosX87(a);
+  sine_ = platform::SinX87(a);
+  cosine_ = platform::CosX87(a);
+}
+
+TPointD TRotation::Apply(double x, double y, double cx, double cy) const {
   const long double dx = static_cast<long double>(x) - cx;
   const long double dy = static_cast<long double>(y) - cy;
   TPointD rotated;
-  rotated.x = static_cast<double>(cx + c * dx - s * dy);
-  rotated.y = static_cast<double>(cy + s * dx + c * dy);
+  rotated.x = static_cast<double>(cx + cosine_ * dx - sine_ * dy);
+  rotated.y = static_cast<double>(cy + sine_ * dx + cosine_ * dy);
   return rotated;
+}
+
+TPointD RotatePoint(double x, double y, double cx, double cy, double angle) {
+  return TRotation(angle).Apply(x, y, cx, cy);
 }
 
 double PointDistance(double x1, double y1, double x2, double y2) {

@@ -3,12 +3,16 @@
 // batch runs on machines without a display.
 //
 //   parabola_cli FOLDER DIVISIONS AXIS LENGTH
+//   parabola_cli --report FOLDER DIVISIONS AXIS LENGTH
+//   parabola_cli [--report] --tolerance E FOLDER AXIS LENGTH
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/form.h"
 #include "app/headless_view.h"
+#include "app/parabola.h"
 #include "gaibu/platform/platform.h"
 #include "gaibu/util/myfunc.h"
 
@@ -20,6 +24,8 @@ const std::u16string kDialogExecutable = u"parabola.exe";
 
 const char kUsage[] =
     "usage: parabola_cli FOLDER DIVISIONS AXIS LENGTH\n"
+    "       parabola_cli --report FOLDER DIVISIONS AXIS LENGTH\n"
+    "       parabola_cli [--report] --tolerance E FOLDER AXIS LENGTH\n"
     "\n"
     "Does what the dialog does when OK is pressed: reads FOLDER/JWC_TEMP.TXT (the\n"
     "host's exchange file with the indicated points 1 vertex, 2 start, 3 end),\n"
@@ -31,9 +37,18 @@ const char kUsage[] =
     "  AXIS       1 or 0: draw the horizontal axis through the vertex or not\n"
     "  LENGTH     length of the axis: its absolute value, at least 0.001\n"
     "\n"
+    "--report writes nothing: it prints the number of lines OK would write for the\n"
+    "curve (\"lines N\") and their largest distance from the exact parabola in the\n"
+    "drawing's unit (\"deviation E\").\n"
+    "--tolerance E takes the fewest divisions, from 3 to 10000, whose lines all\n"
+    "stand at most E from the exact parabola (10000 when none do), and does what\n"
+    "OK does with them, storing that number as the divisions; with --report it\n"
+    "prints \"divisions D\" before the report and writes nothing. E is a positive\n"
+    "number in the drawing's unit.\n"
+    "\n"
     "--help shows this text, --version the version. Exit code 0 when done, 1 when\n"
     "there is not enough memory to read JWC_TEMP.TXT (nothing is written then),\n"
-    "2 for bad arguments.\n";
+    "2 for bad arguments (nothing is written either).\n";
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "parabola_cli: %s\n\n", problem);
@@ -43,10 +58,39 @@ int Usage(const char* problem) {
 
 int Run(const std::vector<std::u16string>& args) {
   if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) return Usage(nullptr);
-  if (args.size() != 4) return Usage("expected four arguments");
-  std::u16string folder = args[0];
+  bool report = false;
+  bool byTolerance = false;
+  double tolerance = 0;
+  std::size_t first = 0;
+  while (first < args.size() && args[first].rfind(u"--", 0) == 0) {
+    if (args[first] == u"--report" && !report) {
+      report = true;
+      ++first;
+    } else if (args[first] == u"--tolerance" && !byTolerance) {
+      if (first + 1 >= args.size()) return Usage("--tolerance needs a value E");
+      tolerance = TextToFloat(args[first + 1]);
+      // TextToFloat gives 0 for a text that is no number or lies beyond the range.
+      if (!(tolerance > 0) || !std::isfinite(tolerance)) {
+        std::fprintf(stderr, "parabola_cli: the tolerance E must be a positive number, not \"%s\"\n",
+                     platform::ToUtf8(args[first + 1]).c_str());
+        return 2;
+      }
+      byTolerance = true;
+      first += 2;
+    } else {
+      return Usage("unknown or repeated option");
+    }
+  }
+  // FOLDER, DIVISIONS (unless by tolerance), AXIS and LENGTH.
+  const std::vector<std::u16string> values(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
+  if (values.size() != (byTolerance ? 3u : 4u)) {
+    return Usage(byTolerance ? "expected FOLDER AXIS LENGTH after the tolerance" : "expected four arguments");
+  }
+  std::u16string folder = values[0];
+  const std::u16string& axis = values[byTolerance ? 1 : 2];
+  const std::u16string& length = values[byTolerance ? 2 : 3];
   if (folder.empty() || !platform::FolderExists(folder)) return Usage("FOLDER is not a folder");
-  if (args[2] != u"0" && args[2] != u"1") return Usage("AXIS is neither 1 nor 0");
+  if (axis != u"0" && axis != u"1") return Usage("AXIS is neither 1 nor 0");
 
   const char16_t separator = platform::PathSeparator();
   if (folder.back() != separator && folder.back() != u'/') folder.push_back(separator);
@@ -61,9 +105,22 @@ int Run(const std::vector<std::u16string>& args) {
     return 1;
   }
   // The values go into the boxes as the user would type them.
-  view.SetEdit1Text(args[1]);
-  view.SetCheckBox1Checked(args[2] == u"1");
-  view.SetEdit2Text(args[3]);
+  view.SetCheckBox1Checked(axis == u"1");
+  view.SetEdit2Text(length);
+  if (byTolerance) {
+    const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, tolerance) : kMostDivisions;
+    view.SetEdit1Text(IntToText(divisions));
+    if (report) std::printf("divisions %d\n", static_cast<int>(divisions));
+  } else {
+    view.SetEdit1Text(values[1]);
+  }
+  if (report) {
+    const TParabola parabola = form.PreviewParabola();
+    std::printf("lines %d\ndeviation %s\n", static_cast<int>(WrittenLineCount(parabola)),
+                platform::ToUtf8(FloatToText(LargestDeviation(parabola))).c_str());
+    form.Button2Click();  // closes as Cancel does: nothing is written
+    return 0;
+  }
   form.Button1Click();
   return 0;
 }

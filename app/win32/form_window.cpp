@@ -352,6 +352,10 @@ void TFormWindow::SetLabelBText(const std::u16string& text) {
 
 void TFormWindow::SetLabelMText(const std::u16string& text) { SetLabelNow(labelM_, text); }
 
+void TFormWindow::SetReadoutText(const std::u16string& text) { readout_ = text; }
+
+void TFormWindow::ShowPreview(const TPreview& preview) { preview_ = preview; }
+
 int TFormWindow::WindowLeft() const {
   RECT rect{};
   if (hwnd_) ::GetWindowRect(hwnd_, &rect);

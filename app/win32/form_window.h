@@ -44,6 +44,8 @@ class TFormWindow final : public TFormView {
   void SetCheckBox1Checked(bool checked) override;
   void SetLabelBText(const std::u16string& text) override;
   void SetLabelMText(const std::u16string& text) override;
+  void SetReadoutText(const std::u16string& text) override;
+  void ShowPreview(const TPreview& preview) override;
   int WindowLeft() const override;
   int WindowTop() const override;
   void SetWindowPosition(int left, int top) override;
@@ -76,4 +78,6 @@ class TFormWindow final : public TFormView {
   HWND labelM_ = nullptr;
   /// The control that had the focus when the window was last deactivated.
   HWND savedFocus_ = nullptr;
+  std::u16string readout_;
+  TPreview preview_;
 };

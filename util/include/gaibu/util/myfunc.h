@@ -49,6 +49,17 @@ struct TPointD {
 /// Rotates (x, y) about (cx, cy) counter-clockwise by angle degrees, computed in
 /// extended precision with pi taken to 15 significant digits.
 TPointD RotatePoint(double x, double y, double cx, double cy, double angle);
+
+/// A turn by angle degrees with its sine and cosine taken once, for many
+/// points: Apply gives exactly what RotatePoint gives for the same angle.
+class TRotation {
+ public:
+  explicit TRotation(double angle);
+  TPointD Apply(double x, double y, double cx = 0, double cy = 0) const;
+
+ private:
+  long double sine_, cosine_;
+};
 /// Distance between two points, computed in extended precision.
 double PointDistance(double x1, double y1, double x2, double y2);
 

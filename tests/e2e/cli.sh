@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The headless front end's report and tolerance, natively: --report prints the
+# number of lines and the largest deviation and writes nothing; --tolerance
+# takes the fewest divisions within it and then does what OK does; a
+# tolerance that is no positive number is refused with code 2, and nothing is
+# written.
+#
+#   tests/e2e/cli.sh [build/native]
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+native=${1:-$root/build/native}
+cli="$native/parabola_cli"
+report_name=cli
+source "$root/tests/report.sh"
+new_scratch
+[ -x "$cli" ] || give_up "missing $cli"
+
+echo "== the headless front end's report and tolerance"
+host=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 4 1.6\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n'
+settings=$'10\r\n20\r\n5\r\n0\r\n3\r\n'
+lay() {  # folder
+  rm -rf "$1"
+  mkdir -p "$1"
+  printf '%s' "$host" >"$1/JWC_TEMP.TXT"
+  printf '%s' "$settings" >"$1/parabola.dat"
+}
+# Passes when both files are as they were laid.
+expect_untouched() {  # folder, what
+  if printf '%s' "$host" | cmp -s - "$1/JWC_TEMP.TXT" && printf '%s' "$settings" | cmp -s - "$1/parabola.dat" &&
+     [ "$(ls -A "$1" | wc -l)" -eq 2 ]; then
+    pass "$2 writes nothing"
+  else
+    fail "$2 changed a file: $(ls -A "$1" | tr '\n' ' ')"
+  fi
+}
+run() {  # folder-independent arguments...; sets code and out
+  out=$(bounded 120 "parabola_cli $*" "$cli" "$@" 2>"$scratch/err")
+  code=$?
+}
+
+dir="$scratch/report"
+lay "$dir"
+run --report "$dir" 7 1 100
+lines=$(sed -n 's/^lines //p' <<<"$out")
+deviation=$(sed -n 's/^deviation //p' <<<"$out")
+if [ "$code" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 2 ] && [ "${lines:-0}" -ge 7 ] && [ -n "$deviation" ]; then
+  pass "--report prints the lines and the deviation ($(tr "\n" " " <<<"$out"))"
+else
+  fail "--report: code $code, printed: $out"
+fi
+expect_untouched "$dir" "--report"
+
+# The reply has as many curve lines as the report counts.
+run "$dir" 7 0 100
+curve=$(grep -cE '^-?[0-9][^ ]* -?[0-9][^ ]* -?[0-9][^ ]* -?[0-9][^ ]*'$'\r''$' "$dir/JWC_TEMP.TXT")
+[ "$code" -eq 0 ] && [ "$curve" = "$lines" ] && pass "OK writes the $lines lines the report counts" ||
+  fail "OK wrote $curve lines, the report counted $lines (code $code)"
+
+# A tolerance just above the deviation of 7 divisions (the printed 15 digits
+# may round it down) takes at most 7; OK with them writes what the plain front
+# end writes for that number.
+dir="$scratch/tolerance"
+lay "$dir"
+tolerance=$(awk -v e="$deviation" 'BEGIN { printf "%.17g", e * 1.000001 }')
+run --report --tolerance "$tolerance" "$dir" 1 100
+divisions=$(sed -n 's/^divisions //p' <<<"$out")
+reported=$(sed -n 's/^deviation //p' <<<"$out")
+if [ "$code" -eq 0 ] && [ "$(head -n 1 <<<"$out")" = "divisions $divisions" ] && [ "$(wc -l <<<"$out")" -eq 3 ] &&
+   [ "${divisions:-99}" -le 7 ] && awk -v r="$reported" -v t="$tolerance" 'BEGIN { exit !(r <= t) }'; then
+  pass "--report --tolerance E takes $divisions divisions for a tolerance at the deviation of 7"
+else
+  fail "--report --tolerance $tolerance: code $code, printed: $out"
+fi
+expect_untouched "$dir" "--report --tolerance"
+run --tolerance "$tolerance" "$dir" 1 100
+mkdir -p "$scratch/plain"
+lay "$scratch/plain"
+bounded 120 "parabola_cli" "$cli" "$scratch/plain" "$divisions" 1 100
+if [ "$code" -eq 0 ] && cmp -s "$dir/JWC_TEMP.TXT" "$scratch/plain/JWC_TEMP.TXT" &&
+   cmp -s "$dir/parabola.dat" "$scratch/plain/parabola.dat" && ! printf '%s' "$host" | cmp -s - "$dir/JWC_TEMP.TXT"; then
+  pass "--tolerance writes the reply and the settings of $divisions divisions"
+else
+  fail "--tolerance: code $code; the reply or the settings differ from those of $divisions divisions"
+fi
+
+# Tolerances that are no positive number: code 2, a message, nothing written.
+for bad in 0 -1 abc 1e999 nan; do
+  dir="$scratch/bad"
+  lay "$dir"
+  run --tolerance "$bad" "$dir" 1 100
+  if [ "$code" -eq 2 ] && grep -q 'tolerance' "$scratch/err"; then
+    pass "--tolerance $bad is refused with code 2"
+  else
+    fail "--tolerance $bad: code $code, said: $(head -c 200 "$scratch/err")"
+  fi
+  expect_untouched "$dir" "--tolerance $bad"
+done
+run --help
+grep -q -- '--tolerance E' <<<"$out" && grep -q -- '--report' <<<"$out" && pass "the usage explains --report and --tolerance" ||
+  fail "the usage does not explain --report and --tolerance"
+
+finish
