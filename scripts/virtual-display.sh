@@ -13,7 +13,7 @@ start_virtual_display() {
   # It must not hold the Wine prefix's lock, should the shell have it open.
   (
     [ -n "${wine_lock_fd:-}" ] && exec {wine_lock_fd}>&-
-    exec Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$file" >/dev/null 2>&1
+    exec Xvfb -displayfd 3 -screen 0 "${virtual_display_size:-1024x768x24}" -nolisten tcp 3>"$file" >/dev/null 2>&1
   ) &
   virtual_display_pid=$!
   deadline=$((SECONDS + patience))

@@ -2,7 +2,11 @@
 
 #include <imm.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/form.h"
+#include "app/window_placement.h"
 #include "app/win32/resource.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
@@ -11,13 +15,24 @@ namespace {
 
 const wchar_t kFormClass[] = L"ZentoParabolaForm";
 const wchar_t kPanelClass[] = L"ZentoParabolaPanel";
+const wchar_t kPreviewClass[] = L"ZentoParabolaPreview";
 
 /// The background of the form and both panels: a pale green.
 const COLORREF kPaleGreen = RGB(192, 220, 192);
 
-/// The layout is in fixed pixels and is not rescaled for the screen's DPI.
-const int kClientWidth = 439;
+/// The layout at 96 DPI; at any other DPI every length is scaled by DPI / 96.
+/// The document's controls fill the left 439 pixels, the preview the rest.
+const int kClientWidth = 703;
 const int kClientHeight = 183;
+const int kFontHeight = 13;
+
+/// The preview's colours: the drawing's white paper, the curve in black, the
+/// axis in the auxiliary lines' pink, the indicated points in red.
+const COLORREF kPaper = RGB(255, 255, 255);
+const COLORREF kCurveColour = RGB(0, 0, 0);
+const COLORREF kAxisColour = RGB(255, 0, 255);
+const COLORREF kPointColour = RGB(224, 0, 0);
+const COLORREF kFrameColour = RGB(128, 128, 128);
 
 const DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 const DWORD kFormExStyle = WS_EX_APPWINDOW;
@@ -33,6 +48,8 @@ const int kIdNone = -1;
 const int kIdEdit1 = 101;
 const int kIdCheckBox1 = 102;
 const int kIdEdit2 = 103;
+const int kIdPreview = 104;
+const int kIdReadout = 105;
 
 const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
@@ -73,6 +90,96 @@ void FitLabel(HWND label, HFONT font) {
   }
 }
 
+// The per-monitor DPI functions of Windows 10, looked up at run time so that
+// the program still starts where they are missing (the DPI is then the
+// screen's).
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+
+template <typename Function>
+Function User32Function(const char* name) {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
+}
+
+int DpiOf(HWND hwnd) {
+  static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+  if (getDpiForWindow && hwnd) {
+    const UINT dpi = getDpiForWindow(hwnd);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen) ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+HFONT CreateFormFont(int dpi) {
+  return ::CreateFontW(-::MulDiv(kFontHeight, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       L"Tahoma");
+}
+
+// The monitors as they are now, for the rule that keeps the window on one.
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (::GetMonitorInfoW(monitor, &info)) {
+    auto* monitors = reinterpret_cast<std::vector<TMonitorArea>*>(data);
+    const RECT& a = info.rcMonitor;
+    const RECT& w = info.rcWork;
+    monitors->push_back(TMonitorArea{{a.left, a.top, a.right, a.bottom}, {w.left, w.top, w.right, w.bottom}});
+  }
+  return TRUE;
+}
+
+// Maps drawing coordinates into the preview: equal scale in x and y, y
+// upwards, the drawing's extent fitted into the area within the margin.
+class PreviewFit {
+ public:
+  PreviewFit(const TParabola& parabola, const RECT& area, int margin) {
+    auto take = [this](const TPointD& p) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+      minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
+      minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
+    };
+    take(parabola.vertex);
+    take(parabola.start);
+    take(parabola.end);
+    if (parabola.hasAxis) {
+      take(parabola.axisFrom);
+      take(parabola.axisTo);
+    }
+    for (const TParabolaLine& line : parabola.curve) {
+      take(line.from);
+      take(line.to);
+    }
+    if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
+    const double width = std::max(maxX_ - minX_, 0.0), height = std::max(maxY_ - minY_, 0.0);
+    const double roomX = std::max(1L, static_cast<long>(area.right - area.left) - 2L * margin);
+    const double roomY = std::max(1L, static_cast<long>(area.bottom - area.top) - 2L * margin);
+    scale_ = std::min(width > 0 ? roomX / width : HUGE_VAL, height > 0 ? roomY / height : HUGE_VAL);
+    if (!std::isfinite(scale_) || scale_ <= 0) scale_ = 1;
+    centreX_ = minX_ / 2 + maxX_ / 2;
+    centreY_ = minY_ / 2 + maxY_ / 2;
+    pixelX_ = (area.left + area.right) / 2.0;
+    pixelY_ = (area.top + area.bottom) / 2.0;
+  }
+
+  bool Maps(const TPointD& p) const { return std::isfinite(p.x) && std::isfinite(p.y); }
+  POINT At(const TPointD& p) const {
+    return POINT{Pixel(pixelX_ + (p.x - centreX_) * scale_), Pixel(pixelY_ - (p.y - centreY_) * scale_)};
+  }
+
+ private:
+  static LONG Pixel(double value) {
+    return static_cast<LONG>(std::lround(std::min(std::max(value, -1e6), 1e6)));
+  }
+
+  double minX_ = HUGE_VAL, maxX_ = -HUGE_VAL, minY_ = HUGE_VAL, maxY_ = -HUGE_VAL;
+  double scale_ = 1, centreX_ = 0, centreY_ = 0, pixelX_ = 0, pixelY_ = 0;
+};
+
 void PaintPanel(HWND hwnd, HDC dc, HBRUSH background, bool fill) {
   RECT rect;
   ::GetClientRect(hwnd, &rect);
@@ -91,9 +198,6 @@ TFormWindow::~TFormWindow() {
 
 bool TFormWindow::Create(HINSTANCE instance) {
   background_ = ::CreateSolidBrush(kPaleGreen);
-  font_ = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
 
   WNDCLASSEXW formClass{};
   formClass.cbSize = sizeof formClass;
@@ -117,65 +221,97 @@ bool TFormWindow::Create(HINSTANCE instance) {
   panelClass.lpszClassName = kPanelClass;
   if (!::RegisterClassExW(&panelClass)) return false;
 
-  RECT frame{0, 0, kClientWidth, kClientHeight};
-  ::AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-  // The design position 0, 0: the form's show handler moves the window before
-  // it is first shown.
-  hwnd_ = ::CreateWindowExW(kFormExStyle, kFormClass, Wide(kAppTitle), kFormStyle, 0, 0,
-                            frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
-                            instance, this);
-  if (!hwnd_) return false;
+  WNDCLASSEXW previewClass = panelClass;
+  previewClass.lpfnWndProc = &TFormWindow::PreviewProc;
+  previewClass.lpszClassName = kPreviewClass;
+  if (!::RegisterClassExW(&previewClass)) return false;
 
-  // Some frames (a title bar of unusual height) are not what the adjustment
-  // assumed; the client area is what counts.
+  // The design position 0, 0: the form's show handler moves the window before
+  // it is first shown. Its DPI is known once it exists.
+  const SIZE size = WindowSizeForDpi(96);
+  hwnd_ = ::CreateWindowExW(kFormExStyle, kFormClass, Wide(kAppTitle), kFormStyle, 0, 0, size.cx, size.cy, nullptr,
+                            nullptr, instance, this);
+  if (!hwnd_) return false;
+  dpi_ = DpiOf(hwnd_);
+  font_ = CreateFormFont(dpi_);
+  CreateControls();
+  ApplyDpi(dpi_);
+  return true;
+}
+
+SIZE TFormWindow::WindowSizeForDpi(int dpi) const {
+  static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+  RECT frame{0, 0, ::MulDiv(kClientWidth, dpi, 96), ::MulDiv(kClientHeight, dpi, 96)};
+  if (!adjustForDpi || !adjustForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi))) {
+    ::AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  }
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+void TFormWindow::ApplyDpi(int dpi) {
+  dpi_ = dpi;
+  HFONT font = CreateFormFont(dpi);
+  if (font) {
+    if (font_) ::DeleteObject(font_);
+    font_ = font;
+  }
+  for (const Placed& control : placed_) {
+    ::SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SetWindowPos(control.hwnd, nullptr, Scale(control.design.left), Scale(control.design.top),
+                   Scale(control.design.right), Scale(control.design.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
+    if (control.fitsText) FitLabel(control.hwnd, font_);
+  }
+  // The client area is what counts: some frames (a title bar of unusual
+  // height) are not what the adjustment assumed.
+  const SIZE size = WindowSizeForDpi(dpi);
+  ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT client;
   ::GetClientRect(hwnd_, &client);
-  const int dw = kClientWidth - (client.right - client.left);
-  const int dh = kClientHeight - (client.bottom - client.top);
+  const int dw = Scale(kClientWidth) - (client.right - client.left);
+  const int dh = Scale(kClientHeight) - (client.bottom - client.top);
   if (dw != 0 || dh != 0) {
-    RECT outer;
-    ::GetWindowRect(hwnd_, &outer);
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left + dw, outer.bottom - outer.top + dh,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + dw, size.cy + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
-
-  CreateControls();
-  return true;
+  ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 HWND TFormWindow::AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text,
                              DWORD style, DWORD exStyle, int left, int top, int width, int height,
-                             int id) {
-  HWND control = ::CreateWindowExW(exStyle, windowClass, Wide(text), style, left, top, width, height,
-                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             int id, bool fitsText) {
+  HWND control = ::CreateWindowExW(exStyle, windowClass, Wide(text), style, Scale(left), Scale(top), Scale(width),
+                                   Scale(height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
                                    this);
-  if (control) ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+  if (control) {
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    placed_.push_back(Placed{control, RECT{left, top, width, height}, fitsText});
+  }
   return control;
 }
 
-HWND TFormWindow::AddLabel(const char16_t* text, int left, int top, int width) {
-  HWND label = AddControl(panel1_, L"STATIC", text, kLabelStyle, 0, left, top, width, 16, kIdNone);
+HWND TFormWindow::AddLabel(HWND parent, const char16_t* text, int left, int top, int width) {
+  HWND label = AddControl(parent, L"STATIC", text, kLabelStyle, 0, left, top, width, 16, kIdNone, true);
   FitLabel(label, font_);
   return label;
 }
 
 void TFormWindow::CreateControls() {
   // Creation order is tab order: Edit1, CheckBox1, Edit2 in the upper panel,
-  // then Button1, Button2 in the lower one.
+  // then Button1, Button2 in the lower one; the preview takes no focus.
   panel1_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 0, 439, 142, kIdNone);
   panel2_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 142, 439, 41, kIdNone);
+  panel3_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 439, 0, 264, 183, kIdNone);
 
-  AddLabel(u"◆頂点、始点、終点を指定して放物線を作図する外部変形アプリです。", 8, 8, 425);
-  AddLabel(u"分割数：", 21, 33, 53);
+  AddLabel(panel1_, u"◆頂点、始点、終点を指定して放物線を作図する外部変形アプリです。", 8, 8, 425);
+  AddLabel(panel1_, u"分割数：", 21, 33, 53);
   edit1_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 30, 73, 24, kIdEdit1);
   checkBox1_ = AddControl(panel1_, L"BUTTON", u"水平軸作図（補助線色）",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 177, 17,
                           kIdCheckBox1);
-  AddLabel(u"長さ：", 41, 83, 33);
+  AddLabel(panel1_, u"長さ：", 41, 83, 33);
   edit2_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 80, 73, 24, kIdEdit2);
-  labelB_ = AddLabel(u"LabelB", 159, 83, 37);
-  AddLabel(u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。", 8, 107, 410);
+  labelB_ = AddLabel(panel1_, u"LabelB", 159, 83, 37);
+  AddLabel(panel1_, u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。", 8, 107, 410);
   labelM_ = AddControl(panel1_, L"STATIC", u"LabelM", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
                        1, 125, 437, 16, kIdNone);
 
@@ -183,6 +319,9 @@ void TFormWindow::CreateControls() {
                         0, 4, 4, 85, 35, IDOK);
   button2_ = AddControl(panel2_, L"BUTTON", u"キャンセル (&N)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
                         0, 100, 4, 130, 35, IDCANCEL);
+
+  preview_ = AddControl(panel3_, kPreviewClass, u"", WS_CHILD | WS_VISIBLE, 0, 6, 6, 252, 150, kIdPreview);
+  readout_ = AddControl(panel3_, L"STATIC", u"", kLabelStyle, 0, 6, 161, 252, 16, kIdReadout);
 
   // The boxes take numbers only: typing limits, and no input method that
   // would turn the digits into full-width ones.
@@ -220,13 +359,105 @@ LRESULT TFormWindow::ControlColour(HDC dc) {
   return reinterpret_cast<LRESULT>(background_);
 }
 
-void TFormWindow::OnCommand(int id) {
+void TFormWindow::OnCommand(int id, int code) {
   if (!form_) return;
-  if (id == IDOK) {
+  if (code == BN_CLICKED && id == IDOK) {
     form_->Button1Click();
-  } else if (id == IDCANCEL) {
+  } else if (code == BN_CLICKED && id == IDCANCEL) {
     form_->Button2Click();
+  } else if (code == BN_CLICKED && id == kIdCheckBox1) {
+    form_->CheckBox1Click();
+  } else if (code == EN_CHANGE && id == kIdEdit1) {
+    form_->Edit1Change();
+  } else if (code == EN_CHANGE && id == kIdEdit2) {
+    form_->Edit2Change();
   }
+}
+
+void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
+  RECT area;
+  ::GetClientRect(hwnd, &area);
+  // Drawn into a bitmap first and copied at once, so that it never flickers.
+  HDC memory = ::CreateCompatibleDC(dc);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, area.right, area.bottom);
+  if (!memory || !bitmap) {
+    if (bitmap) ::DeleteObject(bitmap);
+    if (memory) ::DeleteDC(memory);
+    return;
+  }
+  HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+  HBRUSH paper = ::CreateSolidBrush(kPaper);
+  ::FillRect(memory, &area, paper);
+  ::DeleteObject(paper);
+  HGDIOBJ oldFont = ::SelectObject(memory, font_);
+  ::SetBkMode(memory, TRANSPARENT);
+
+  if (!shown_.message.empty()) {
+    RECT text = area;
+    ::InflateRect(&text, -Scale(8), -Scale(8));
+    ::SetTextColor(memory, kCurveColour);
+    ::DrawTextW(memory, Wide(shown_.message.c_str()), static_cast<int>(shown_.message.size()), &text,
+                DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+  } else {
+    const TParabola& parabola = shown_.parabola;
+    const PreviewFit fit(parabola, area, Scale(16));
+    const int width = std::max(1, Scale(1));
+    auto drawLine = [&fit, memory](const TPointD& from, const TPointD& to) {
+      if (!fit.Maps(from) || !fit.Maps(to)) return;
+      const POINT a = fit.At(from), b = fit.At(to);
+      ::MoveToEx(memory, a.x, a.y, nullptr);
+      ::LineTo(memory, b.x, b.y);
+      ::SetPixel(memory, b.x, b.y, ::GetTextColor(memory));
+    };
+    if (parabola.hasAxis) {
+      HPEN axis = ::CreatePen(PS_SOLID, width, kAxisColour);
+      HGDIOBJ old = ::SelectObject(memory, axis);
+      ::SetTextColor(memory, kAxisColour);
+      drawLine(parabola.axisFrom, parabola.axisTo);
+      ::SelectObject(memory, old);
+      ::DeleteObject(axis);
+    }
+    HPEN curve = ::CreatePen(PS_SOLID, width, kCurveColour);
+    HGDIOBJ oldPen = ::SelectObject(memory, curve);
+    ::SetTextColor(memory, kCurveColour);
+    for (const TParabolaLine& line : parabola.curve) {
+      if (IsWrittenLine(line)) drawLine(line.from, line.to);
+    }
+    ::SelectObject(memory, oldPen);
+    ::DeleteObject(curve);
+
+    // The indicated points: a small ring each, with its name beside it.
+    static const char16_t* const kNames[] = {u"頂点", u"始点", u"終点"};
+    const TPointD points[] = {parabola.vertex, parabola.start, parabola.end};
+    HPEN ring = ::CreatePen(PS_SOLID, width, kPointColour);
+    oldPen = ::SelectObject(memory, ring);
+    HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
+    ::SetTextColor(memory, kPointColour);
+    const int radius = Scale(3);
+    for (int i = 0; i < 3; ++i) {
+      if (!fit.Maps(points[i])) continue;
+      const POINT at = fit.At(points[i]);
+      ::Ellipse(memory, at.x - radius, at.y - radius, at.x + radius + 1, at.y + radius + 1);
+      ::TextOutW(memory, at.x + radius + Scale(2), at.y - Scale(kFontHeight) - radius / 2, Wide(kNames[i]), 2);
+    }
+    ::SelectObject(memory, oldBrush);
+    ::SelectObject(memory, oldPen);
+    ::DeleteObject(ring);
+  }
+
+  HPEN frame = ::CreatePen(PS_SOLID, 1, kFrameColour);
+  HGDIOBJ oldPen = ::SelectObject(memory, frame);
+  HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
+  ::Rectangle(memory, area.left, area.top, area.right, area.bottom);
+  ::SelectObject(memory, oldBrush);
+  ::SelectObject(memory, oldPen);
+  ::DeleteObject(frame);
+
+  ::BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
+  ::SelectObject(memory, oldFont);
+  ::SelectObject(memory, oldBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
 }
 
 LRESULT CALLBACK TFormWindow::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -242,8 +473,17 @@ LRESULT CALLBACK TFormWindow::FormProc(HWND hwnd, UINT message, WPARAM wParam, L
 LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      if (HIWORD(wParam) == BN_CLICKED) OnCommand(LOWORD(wParam));
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: laid out again at the size and
+      // place the system suggests.
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      ApplyDpi(HIWORD(wParam));
+      ::SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
     case DM_GETDEFID:
       // Enter in a box or on the check box presses OK.
       return MAKELRESULT(IDOK, DC_HASDEFID);
@@ -279,8 +519,9 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
-      hwnd_ = panel1_ = panel2_ = button1_ = button2_ = nullptr;
-      edit1_ = checkBox1_ = edit2_ = labelB_ = labelM_ = savedFocus_ = nullptr;
+      hwnd_ = panel1_ = panel2_ = panel3_ = button1_ = button2_ = nullptr;
+      edit1_ = checkBox1_ = edit2_ = labelB_ = labelM_ = preview_ = readout_ = savedFocus_ = nullptr;
+      placed_.clear();
       return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
     default:
@@ -325,6 +566,32 @@ LRESULT CALLBACK TFormWindow::PanelProc(HWND hwnd, UINT message, WPARAM wParam, 
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+LRESULT CALLBACK TFormWindow::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TFormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || !self->hwnd_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = ::BeginPaint(hwnd, &paint);
+      self->PaintPreview(hwnd, dc);
+      ::EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      self->PaintPreview(hwnd, reinterpret_cast<HDC>(wParam));
+      return 0;
+    default:
+      break;
+  }
+  return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 std::u16string TFormWindow::Edit1Text() const { return WindowText(edit1_); }
 
 void TFormWindow::SetEdit1Text(const std::u16string& text) {
@@ -352,9 +619,14 @@ void TFormWindow::SetLabelBText(const std::u16string& text) {
 
 void TFormWindow::SetLabelMText(const std::u16string& text) { SetLabelNow(labelM_, text); }
 
-void TFormWindow::SetReadoutText(const std::u16string& text) { readout_ = text; }
+void TFormWindow::SetReadoutText(const std::u16string& text) {
+  if (readout_) ::SetWindowTextW(readout_, Wide(text.c_str()));
+}
 
-void TFormWindow::ShowPreview(const TPreview& preview) { preview_ = preview; }
+void TFormWindow::ShowPreview(const TPreview& preview) {
+  shown_ = preview;
+  if (preview_) ::InvalidateRect(preview_, nullptr, FALSE);
+}
 
 int TFormWindow::WindowLeft() const {
   RECT rect{};
@@ -369,7 +641,24 @@ int TFormWindow::WindowTop() const {
 }
 
 void TFormWindow::SetWindowPosition(int left, int top) {
-  if (hwnd_) ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!hwnd_) return;
+  RECT rect{};
+  ::GetWindowRect(hwnd_, &rect);
+  // Where the window would stand: kept there when it is whole within its
+  // monitor's work area, else moved into it by the least distance.
+  std::vector<TMonitorArea> monitors;
+  ::EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&monitors));
+  const TScreenRect wanted{left, top, left + (rect.right - rect.left), top + (rect.bottom - rect.top)};
+  KeepOnScreen(wanted, monitors, left, top);
+  ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // On a monitor of another DPI the window is laid out for it, and kept
+  // whole at its new size.
+  const int dpi = DpiOf(hwnd_);
+  if (dpi == dpi_) return;
+  ApplyDpi(dpi);
+  ::GetWindowRect(hwnd_, &rect);
+  KeepOnScreen(TScreenRect{rect.left, rect.top, rect.right, rect.bottom}, monitors, left, top);
+  ::SetWindowPos(hwnd_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TFormWindow::DestroyWindow() {

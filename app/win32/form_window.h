@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/form_view.h"
 
@@ -18,7 +19,8 @@ class TFormWindow final : public TFormView {
   TFormWindow(const TFormWindow&) = delete;
   TFormWindow& operator=(const TFormWindow&) = delete;
 
-  /// Creates the window and its controls, hidden, at the design position 0, 0.
+  /// Creates the window and its controls, hidden, at the design position 0, 0,
+  /// laid out for the DPI of the monitor it stands on.
   /// False when a window class or the window could not be created.
   bool Create(HINSTANCE instance);
   /// The form whose handlers receive the clicks and the close request; set
@@ -52,23 +54,41 @@ class TFormWindow final : public TFormView {
   void DestroyWindow() override;
 
  private:
+  /// A control with its place in the layout at 96 DPI.
+  struct Placed {
+    HWND hwnd;
+    RECT design;  ///< left, top, width, height at 96 DPI
+    bool fitsText;  ///< a label that grows to the width of its text
+  };
+
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleFormMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
-  HWND AddLabel(const char16_t* text, int left, int top, int width);
+  HWND AddLabel(HWND parent, const char16_t* text, int left, int top, int width);
   HWND AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style,
-                  DWORD exStyle, int left, int top, int width, int height, int id);
+                  DWORD exStyle, int left, int top, int width, int height, int id, bool fitsText = false);
+  /// Pixels at the window's DPI for a length at 96 DPI.
+  int Scale(int length) const { return ::MulDiv(length, dpi_, 96); }
+  /// The font, the window's size and every control's place for the DPI.
+  void ApplyDpi(int dpi);
+  /// The outer size of the window whose client area is the layout's at the DPI.
+  SIZE WindowSizeForDpi(int dpi) const;
+  void PaintPreview(HWND hwnd, HDC dc) const;
   LRESULT ControlColour(HDC dc);
-  void OnCommand(int id);
+  void OnCommand(int id, int code);
 
   TForm1* form_ = nullptr;
   HWND hwnd_ = nullptr;
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;
+  int dpi_ = 96;
+  std::vector<Placed> placed_;
   HWND panel1_ = nullptr;
   HWND panel2_ = nullptr;
+  HWND panel3_ = nullptr;
   HWND button1_ = nullptr;
   HWND button2_ = nullptr;
   HWND edit1_ = nullptr;
@@ -76,8 +96,9 @@ class TFormWindow final : public TFormView {
   HWND edit2_ = nullptr;
   HWND labelB_ = nullptr;
   HWND labelM_ = nullptr;
+  HWND preview_ = nullptr;
+  HWND readout_ = nullptr;
   /// The control that had the focus when the window was last deactivated.
   HWND savedFocus_ = nullptr;
-  std::u16string readout_;
-  TPreview preview_;
+  TPreview shown_;
 };
