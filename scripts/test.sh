@@ -113,6 +113,9 @@ fi
 echo "== end-to-end tests of the dialog under Wine"
 run_script e2e "$logs/e2e.log" 1800 bash tests/e2e/run.sh "$root/build/windows" "$root/build/native"
 
+echo "== the dialog's preview, readout, placement and DPI under Wine"
+run_script preview "$logs/preview.log" 1200 bash tests/e2e/preview.sh "$root/build/windows" "$root/build/native"
+
 echo "== failing saves, natively and under Wine"
 run_script faults "$logs/faults.log" 1800 bash tests/e2e/faults.sh "$root/build/windows" "$root/build/native"
 

@@ -2,6 +2,8 @@
 # Times the dialog under Wine against an empty Windows program that opens and
 # closes a window, in the same run: from process start to a visible window,
 # and from pressing Enter (OK, with 10000 divisions) to the process's end.
+# Then times what a key typed into a box costs at 10000 divisions (the
+# preview's construction, readout and drawing), natively and under Wine.
 #
 #   tools/bench_dialog.sh [runs]
 set -uo pipefail
@@ -77,3 +79,8 @@ printf 'start to visible window: tool %.3f s, empty program %.3f s, ratio %.2f\n
   "$(echo "$tool_start / $runs" | bc -l)" "$(echo "$empty_start / $runs" | bc -l)" "$(echo "$tool_start / $empty_start" | bc -l)"
 printf 'Enter to process end:    tool %.3f s, empty program %.3f s, ratio %.2f\n' \
   "$(echo "$tool_end / $runs" | bc -l)" "$(echo "$empty_end / $runs" | bc -l)" "$(echo "$tool_end / $empty_end" | bc -l)"
+
+echo "native:"
+timeout 300 "$root/build/native/tools/bench_preview" 100 | sed 's/^/  /'
+echo "under Wine:"
+timeout 300 "$WINE" "$root/build/windows/tools/bench_preview.exe" 100 2>/dev/null | tr -d '\r' | sed 's/^/  /'
