@@ -93,18 +93,27 @@ GAIBU_DIGEST_DIR="$digests/asan" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UB
   tee "$logs/asan.log" | tail -n 4
 count_ctest "$logs/asan.log"
 
+# Runs a GoogleTest program of the Windows build under Wine within a time
+# limit and adds its counts.
+run_windows_tests() {  # what, seconds, log, program
+  local what=$1 seconds=$2 log=$3 program=$4
+  timeout --kill-after=30 "$seconds" "$WINE" "$program" 2>&1 | tr -d '\r' > "$log"
+  case ${PIPESTATUS[0]} in
+    124|137) echo "$what did not end within $seconds s; ended them" | tee -a "$log" ;;
+  esac
+  grep -E '^\[  (PASSED|FAILED|SKIPPED) \]|Failure|differs|missing' "$log" | tail -n 20
+  count_gtest "$log"
+}
+
 echo "== Windows unit tests under Wine"
 source scripts/wine-env.sh
 # The prefix stays this run's until it ends; the scripts below use it under
 # the same lock.
 if wine_ready; then
   GAIBU_DIGEST_DIR="Z:$digests/windows" GAIBU_OTHER_DIGEST_DIR="Z:$digests/native" \
-    timeout --kill-after=30 3600 "$WINE" build/windows/tests/unit_tests.exe 2>&1 | tr -d '\r' > "$logs/windows.log"
-  case ${PIPESTATUS[0]} in
-    124|137) echo "the Windows unit tests did not end within 3600 s; ended them" | tee -a "$logs/windows.log" ;;
-  esac
-  grep -E '^\[  (PASSED|FAILED|SKIPPED) \]|Failure|differs|missing' "$logs/windows.log" | tail -n 20
-  count_gtest "$logs/windows.log"
+    run_windows_tests "the Windows unit tests" 3600 "$logs/windows.log" build/windows/tests/unit_tests.exe
+  echo "== the C interface's tests under Wine, beside gaibu.dll"
+  run_windows_tests "the C interface's tests" 1200 "$logs/windows-c-api.log" build/windows/capi/c_api_tests.exe
   wine_stop
 else
   failed=$((failed + 1))
@@ -148,6 +157,9 @@ fi
 
 echo "== the package built twice from two clones, the second in another environment: byte-identical"
 run_script reproducible "$logs/reproducible.log" 3600 bash tests/package/reproducible.sh
+
+echo "== the C interface's shared libraries export it and nothing else"
+run_script "c exports" "$logs/c-exports.log" 300 bash tests/package/c_exports.sh "$root/build/native" "$root/build/windows"
 
 echo "== the exchange library installed as a CMake package, and the example tool built against it"
 run_script consumer "$logs/consumer.log" 1800 bash tests/package/consumer.sh "$root/build/windows" "$root/build/native"

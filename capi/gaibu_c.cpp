@@ -1,0 +1,417 @@
+// The C interface over TGaibuData: every entry point sets the floating-point
+// state the library computes with, catches every exception and turns it into
+// a status, and gives the caller's state back on return.
+#include "gaibu/gaibu_c.h"
+
+#include <cstring>
+#include <exception>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/version.h"
+
+struct gaibu_exchange {
+  TGaibuData data;
+  std::string message;  // of the last failing call
+  // Text handed out, one place per kind of call (see the header).
+  std::string drawingFile, font, groupName, layerName;
+  std::string entityFont, entityText, dimensionFont, dimensionText, blockName;
+};
+
+namespace {
+
+// The x87 unit at the 64-bit mantissa with every exception masked and
+// rounding to nearest, and SSE at its defaults (no flushing of subnormals):
+// the state the library's digits are computed in. The caller's comes back
+// when the guard ends.
+class FloatingPointState {
+ public:
+  FloatingPointState() {
+    asm volatile("fnstcw %0" : "=m"(savedControl_));
+    asm volatile("stmxcsr %0" : "=m"(savedSse_));
+    std::uint16_t control = 0x037F;
+    std::uint32_t sse = 0x1F80;
+    asm volatile("fldcw %0" : : "m"(control));
+    asm volatile("ldmxcsr %0" : : "m"(sse));
+  }
+  ~FloatingPointState() {
+    asm volatile("fldcw %0" : : "m"(savedControl_));
+    asm volatile("ldmxcsr %0" : : "m"(savedSse_));
+  }
+  FloatingPointState(const FloatingPointState&) = delete;
+  FloatingPointState& operator=(const FloatingPointState&) = delete;
+
+ private:
+  std::uint16_t savedControl_ = 0;
+  std::uint32_t savedSse_ = 0;
+};
+
+// Runs the body of an entry point: the status it returns, GAIBU_NO_MEMORY
+// for std::bad_alloc and GAIBU_FAILED for any other exception; the handle's
+// message follows.
+template <typename Body>
+int32_t Guarded(gaibu_exchange* exchange, Body&& body) {
+  const FloatingPointState state;
+  int32_t status = GAIBU_FAILED;
+  try {
+    if (exchange) exchange->message.clear();
+    status = body();
+  } catch (const std::bad_alloc&) {
+    status = GAIBU_NO_MEMORY;
+  } catch (...) {
+    status = GAIBU_FAILED;
+  }
+  if (exchange && status != GAIBU_OK && exchange->message.empty()) {
+    try {
+      exchange->message = gaibu_status_message(status);
+    } catch (...) {
+    }
+  }
+  return status;
+}
+
+int32_t Fail(gaibu_exchange* exchange, int32_t status, const std::string& what) {
+  exchange->message = std::string(gaibu_status_message(status)) + ": " + what;
+  return status;
+}
+
+// Copies a filled record into the caller's, no more than its size.
+template <typename Record>
+int32_t Deliver(gaibu_exchange* exchange, Record& filled, Record* out, std::size_t firstSize) {
+  if (out->struct_size < firstSize) {
+    return Fail(exchange, GAIBU_RECORD_SIZE,
+                "struct_size " + std::to_string(out->struct_size) + ", at least " + std::to_string(firstSize));
+  }
+  const std::size_t size = out->struct_size < sizeof(Record) ? out->struct_size : sizeof(Record);
+  filled.struct_size = out->struct_size;
+  std::memcpy(static_cast<void*>(out), &filled, size);
+  return GAIBU_OK;
+}
+
+// Text for the caller: always valid UTF-8 (a lone surrogate becomes U+FFFD).
+std::string Utf8(std::u16string_view text) {
+  std::string out;
+  platform::AppendUtf16AsUtf8(text, out);
+  return out;
+}
+
+bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+int32_t OutOfRange(gaibu_exchange* exchange, const char* what, int32_t value) {
+  return Fail(exchange, GAIBU_OUT_OF_RANGE, std::string(what) + " " + std::to_string(value));
+}
+
+// The records are filled field by field into storage cleared first, so that
+// no byte of padding carries anything to the caller.
+void Fill(gaibu_attributes& out, const TExEntAttr& a) {
+  out.indicated_point = a.IPNo;
+  out.layer_group = a.LGrp;
+  out.layer = a.Lay;
+  out.colour = a.Col;
+  out.line_type = a.Ltp;
+  out.width = a.Wid;
+  out.flags = a.Attr;
+}
+
+void Fill(gaibu_line& out, const TExEntLine& e) {
+  out.polyline = e.CrvNo;
+  out.x1 = e.x1, out.y1 = e.y1, out.x2 = e.x2, out.y2 = e.y2;
+}
+
+void Fill(gaibu_text& out, const TExEntText& e, std::string& font, std::string& text) {
+  font = Utf8(e.fo);
+  text = Utf8(e.st);
+  out.text_kind = e.no;
+  out.cc_code = e.cc;
+  out.text_type = e.cn;
+  out.width = e.mw, out.height = e.mh, out.spacing = e.md;
+  out.x = e.x1, out.y = e.y1, out.direction_x = e.x2, out.direction_y = e.y2;
+  out.font = font.c_str();
+  out.text = text.c_str();
+}
+
+template <typename Solid>
+void Fill(gaibu_solid& out, const Solid& e, int32_t corners) {
+  out.colour_value = e.Color;
+  out.corners = corners;
+  out.x[0] = e.x1, out.y[0] = e.y1, out.x[1] = e.x2, out.y[1] = e.y2;
+  if constexpr (!std::is_same_v<Solid, TExEntSld2>) out.x[2] = e.x3, out.y[2] = e.y3;
+  if constexpr (std::is_same_v<Solid, TExEntSld4>) out.x[3] = e.x4, out.y[3] = e.y4;
+}
+
+template <typename Solid>
+void Fill(gaibu_circular_solid& out, const Solid& e) {
+  out.colour_value = e.Color;
+  out.centre_x = e.cx, out.centre_y = e.cy, out.radius = e.cr;
+  out.flattening = e.he, out.tilt = e.ka;
+  out.start_angle = e.sa, out.sweep = e.da;
+  if constexpr (std::is_same_v<Solid, TExEntSldC>) {
+    out.flag = e.fl;
+  } else {
+    out.inner_radius = e.ri;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* gaibu_version(void) { return GAIBU_VERSION; }
+
+const char* gaibu_status_message(int32_t status) {
+  switch (status) {
+    case GAIBU_OK: return "done";
+    case GAIBU_UNREADABLE: return "the file is missing or could not be read to its end";
+    case GAIBU_NO_MEMORY: return "not enough memory";
+    case GAIBU_NULL: return "a handle or pointer that must be given is null";
+    case GAIBU_OUT_OF_RANGE: return "a value outside its range";
+    case GAIBU_BAD_TEXT: return "text that is not UTF-8";
+    case GAIBU_NOT_SAVED: return "the file could not be written whole";
+    case GAIBU_RECORD_SIZE: return "a record's struct_size is too small";
+    case GAIBU_FAILED: return "an unexpected failure inside the library";
+    default: return "unknown status";
+  }
+}
+
+const char* gaibu_errmsg(const gaibu_exchange* exchange) {
+  return exchange ? exchange->message.c_str() : gaibu_status_message(GAIBU_NULL);
+}
+
+int32_t gaibu_new(gaibu_exchange** out) {
+  if (!out) return GAIBU_NULL;
+  *out = nullptr;
+  return Guarded(nullptr, [out] {
+    *out = new gaibu_exchange;
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_read(const char* path, gaibu_exchange** out) {
+  if (!out) return GAIBU_NULL;
+  *out = nullptr;
+  if (!path) return GAIBU_NULL;
+  gaibu_exchange* exchange = nullptr;
+  const int32_t created = gaibu_new(&exchange);
+  if (created != GAIBU_OK) return created;
+  const int32_t status = Guarded(exchange, [exchange, path] {
+    const std::u16string name = platform::FromUtf8(path);
+    if (exchange->data.OpenTempFile(name)) return GAIBU_OK;
+    const bool memory = exchange->data.LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory;
+    return Fail(exchange, memory ? GAIBU_NO_MEMORY : GAIBU_UNREADABLE, path);
+  });
+  if (status == GAIBU_OK || status == GAIBU_UNREADABLE || status == GAIBU_NO_MEMORY) {
+    *out = exchange;
+  } else {
+    gaibu_free(exchange);
+  }
+  return status;
+}
+
+void gaibu_free(gaibu_exchange* exchange) {
+  const FloatingPointState state;
+  delete exchange;
+}
+
+int32_t gaibu_get_settings(gaibu_exchange* exchange, gaibu_settings* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, out] {
+    const TGaibuData& d = exchange->data;
+    gaibu_settings s;
+    std::memset(static_cast<void*>(&s), 0, sizeof s);
+    s.utf8 = d.MojiCode;
+    s.paper_size = d.Zusun;
+    s.has_width = d.WidF;
+    s.axis_angle = d.Jikukaku;
+    s.paper_width = d.ZumenXsize;
+    s.paper_height = d.ZumenYsize;
+    for (int i = 0; i < 16; ++i) s.layer_group_scale[i] = d.LGrpScale[static_cast<std::size_t>(i)];
+    s.area_x1 = d.AreaX1, s.area_y1 = d.AreaY1, s.area_x2 = d.AreaX2, s.area_y2 = d.AreaY2;
+    s.layer_group = d.CurLGrp, s.layer = d.CurLay;
+    s.colour = d.CurCol, s.line_type = d.CurLtp, s.width = d.CurWid;
+    s.text_type = d.CurMjs;
+    s.text_width = d.CurMjsW, s.text_height = d.CurMjsH, s.text_spacing = d.CurMjsD;
+    s.text_colour = d.CurMjsC;
+    s.indicated_point_count = d.IPointN;
+    return Deliver(exchange, s, out, sizeof(gaibu_settings));
+  });
+}
+
+int32_t gaibu_drawing_file(gaibu_exchange* exchange, const char** out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, out] {
+    exchange->drawingFile = Utf8(exchange->data.ZumenFile);
+    *out = exchange->drawingFile.c_str();
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_current_font(gaibu_exchange* exchange, const char** out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, out] {
+    exchange->font = Utf8(exchange->data.CurFont);
+    *out = exchange->font.c_str();
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_layer_group_name(gaibu_exchange* exchange, int32_t group, const char** out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, group, out] {
+    if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
+    const auto& names = exchange->data.LGrpName;
+    exchange->groupName = static_cast<std::size_t>(group) < names.size() ? Utf8(names[group]) : "";
+    *out = exchange->groupName.c_str();
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_layer_name(gaibu_exchange* exchange, int32_t group, int32_t layer, const char** out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, group, layer, out] {
+    if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
+    if (!InRange(layer, 0, 15)) return OutOfRange(exchange, "layer", layer);
+    const auto& names = exchange->data.LayName;
+    const std::size_t at = static_cast<std::size_t>(group * 16 + layer);
+    exchange->layerName = at < names.size() ? Utf8(names[at]) : "";
+    *out = exchange->layerName.c_str();
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_layer_group_state(gaibu_exchange* exchange, int32_t group, int32_t* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, group, out] {
+    if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
+    const auto& states = exchange->data.LGrpStat;
+    *out = static_cast<std::size_t>(group) < states.size() ? states[static_cast<std::size_t>(group)] : 0;
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_layer_state(gaibu_exchange* exchange, int32_t group, int32_t layer, int32_t* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, group, layer, out] {
+    if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
+    if (!InRange(layer, 0, 15)) return OutOfRange(exchange, "layer", layer);
+    const auto& states = exchange->data.LayStat;
+    const std::size_t at = static_cast<std::size_t>(group * 16 + layer);
+    *out = at < states.size() ? states[at] : 0;
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_get_text_type(gaibu_exchange* exchange, int32_t number, gaibu_text_type* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, number, out] {
+    if (!InRange(number, 1, 10)) return OutOfRange(exchange, "text type", number);
+    const TExMojisyu& m = exchange->data.Mojisyu[static_cast<std::size_t>(number)];
+    gaibu_text_type t;
+    std::memset(static_cast<void*>(&t), 0, sizeof t);
+    t.width = m.W, t.height = m.H, t.spacing = m.D, t.colour = m.C;
+    return Deliver(exchange, t, out, sizeof(gaibu_text_type));
+  });
+}
+
+int32_t gaibu_get_indicated_point(gaibu_exchange* exchange, int32_t number, gaibu_indicated_point* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, number, out] {
+    const auto& points = exchange->data.IPoints;
+    if (!InRange(number, 1, 99) || static_cast<std::size_t>(number) >= points.size()) {
+      return OutOfRange(exchange, "indicated point", number);
+    }
+    const TExIndPoint& p = points[static_cast<std::size_t>(number)];
+    gaibu_indicated_point point;
+    std::memset(static_cast<void*>(&point), 0, sizeof point);
+    point.given = p.flg, point.x = p.x, point.y = p.y, point.marker = p.sta;
+    return Deliver(exchange, point, out, sizeof(gaibu_indicated_point));
+  });
+}
+
+int32_t gaibu_entity_count(gaibu_exchange* exchange, int32_t* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  *out = exchange->data.EntN;
+  return GAIBU_OK;
+}
+
+int32_t gaibu_get_entity(gaibu_exchange* exchange, int32_t index, gaibu_entity* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, index, out] {
+    gaibu_entity entity;
+    std::memset(static_cast<void*>(&entity), 0, sizeof entity);
+    const bool found = exchange->data.VisitEntity(index, [exchange, &entity](int32_t kind, const auto& e) {
+      using Record = std::decay_t<decltype(e)>;
+      entity.kind = kind;
+      Fill(entity.attributes, e.att);
+      if constexpr (std::is_same_v<Record, TExEntLine>) {
+        Fill(entity.u.line, e);
+      } else if constexpr (std::is_same_v<Record, TExEntCircle>) {
+        entity.u.circle.centre_x = e.cx, entity.u.circle.centre_y = e.cy, entity.u.circle.radius = e.cr;
+      } else if constexpr (std::is_same_v<Record, TExEntArc>) {
+        gaibu_arc& arc = entity.u.arc;
+        arc.centre_x = e.cx, arc.centre_y = e.cy, arc.radius = e.cr;
+        arc.start_angle = e.sa, arc.end_angle = e.ea, arc.flattening = e.he, arc.tilt = e.ka;
+      } else if constexpr (std::is_same_v<Record, TExEntText>) {
+        Fill(entity.u.text, e, exchange->entityFont, exchange->entityText);
+      } else if constexpr (std::is_same_v<Record, TExEntPnt>) {
+        entity.u.point.x = e.px, entity.u.point.y = e.py;
+      } else if constexpr (std::is_same_v<Record, TExEntMark>) {
+        gaibu_mark& mark = entity.u.mark;
+        mark.x = e.px, mark.y = e.py, mark.scale = e.bai, mark.angle = e.ang, mark.code = e.cod;
+      } else if constexpr (std::is_same_v<Record, TExEntDim>) {
+        Fill(entity.u.dimension.line_attributes, e.lin.att);
+        Fill(entity.u.dimension.line, e.lin);
+        Fill(entity.u.dimension.text_attributes, e.txt.att);
+        Fill(entity.u.dimension.text, e.txt, exchange->dimensionFont, exchange->dimensionText);
+      } else if constexpr (std::is_same_v<Record, TExEntBlk>) {
+        exchange->blockName = Utf8(e.nam);
+        entity.u.block.x = e.px, entity.u.block.y = e.py, entity.u.block.name = exchange->blockName.c_str();
+      } else if constexpr (std::is_same_v<Record, TExEntSld2>) {
+        Fill(entity.u.solid, e, 2);
+      } else if constexpr (std::is_same_v<Record, TExEntSld3>) {
+        Fill(entity.u.solid, e, 3);
+      } else if constexpr (std::is_same_v<Record, TExEntSld4>) {
+        Fill(entity.u.solid, e, 4);
+      } else {
+        Fill(entity.u.circular_solid, e);
+      }
+    });
+    if (!found) return OutOfRange(exchange, "entity", index);
+    entity.index = exchange->data.EntNo[index].no;
+    return Deliver(exchange, entity, out, sizeof(gaibu_entity));
+  });
+}
+
+int32_t gaibu_save_reply(gaibu_exchange* exchange, const char* path) {
+  if (!exchange || !path) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, path] {
+    if (exchange->data.SaveTempFile(platform::FromUtf8(path))) return GAIBU_OK;
+    return Fail(exchange, GAIBU_NOT_SAVED, path);
+  });
+}
+
+int32_t gaibu_save_commands(gaibu_exchange* exchange, const char* path) {
+  if (!exchange || !path) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, path] {
+    if (exchange->data.SaveCommandFile(platform::FromUtf8(path))) return GAIBU_OK;
+    return Fail(exchange, GAIBU_NOT_SAVED, path);
+  });
+}
+
+int32_t gaibu_discard_commands(gaibu_exchange* exchange) {
+  if (!exchange) return GAIBU_NULL;
+  return Guarded(exchange, [exchange] {
+    exchange->data.StopGaibu();
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_command_count(gaibu_exchange* exchange, int32_t* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  *out = exchange->data.t_MemN;
+  return GAIBU_OK;
+}
+
+}  // extern "C"

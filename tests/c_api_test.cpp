@@ -1,0 +1,330 @@
+// The C interface: the same values as the C++ interface for every fixture,
+// a status (never a crash) for every wrong argument, records of other sizes,
+// the floating-point state of the caller, and handles in threads.
+#include "gaibu/gaibu_c.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+#include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
+#include "tests/test_support.h"
+
+extern "C" int32_t c99_walk(const char* path, char* out, size_t size);
+
+namespace {
+
+const char* const kFixtures[] = {"every_kind.txt", "sample_cp932.txt", "sample_utf16be.txt", "sample_utf16le.txt",
+                                 "sample_utf8.txt", "svg_every_kind.txt"};
+
+std::string FixturePath(const char* name) { return test::U8(test::Fixture(platform::FromUtf8(name))); }
+
+// A handle that frees itself.
+struct Handle {
+  gaibu_exchange* h = nullptr;
+  ~Handle() { gaibu_free(h); }
+};
+
+template <typename Record>
+Record Sized() {
+  Record r;
+  std::memset(&r, 0, sizeof r);
+  r.struct_size = sizeof r;
+  return r;
+}
+
+void ExpectAttributes(const gaibu_attributes& c, const TExEntAttr& a) {
+  EXPECT_EQ(c.indicated_point, a.IPNo);
+  EXPECT_EQ(c.layer_group, a.LGrp);
+  EXPECT_EQ(c.layer, a.Lay);
+  EXPECT_EQ(c.colour, a.Col);
+  EXPECT_EQ(c.line_type, a.Ltp);
+  EXPECT_EQ(c.width, a.Wid);
+  EXPECT_EQ(c.flags, a.Attr);
+}
+
+void ExpectText(const gaibu_text& c, const TExEntText& e) {
+  EXPECT_EQ(c.text_kind, e.no);
+  EXPECT_EQ(c.cc_code, e.cc);
+  EXPECT_EQ(c.text_type, e.cn);
+  EXPECT_EQ(c.width, e.mw);
+  EXPECT_EQ(c.height, e.mh);
+  EXPECT_EQ(c.spacing, e.md);
+  EXPECT_EQ(c.x, e.x1);
+  EXPECT_EQ(c.y, e.y1);
+  EXPECT_EQ(c.direction_x, e.x2);
+  EXPECT_EQ(c.direction_y, e.y2);
+  EXPECT_EQ(std::string(c.font), test::U8(e.fo));
+  EXPECT_EQ(std::string(c.text), test::U8(e.st));
+}
+
+// Every entity of the C interface against the C++ record behind it.
+void ExpectSameEntities(gaibu_exchange* h, const TGaibuData& d) {
+  int32_t count = -1;
+  ASSERT_EQ(gaibu_entity_count(h, &count), GAIBU_OK);
+  ASSERT_EQ(count, d.EntN);
+  for (int32_t i = 0; i < count; ++i) {
+    SCOPED_TRACE("entity " + std::to_string(i));
+    gaibu_entity c = Sized<gaibu_entity>();
+    ASSERT_EQ(gaibu_get_entity(h, i, &c), GAIBU_OK) << gaibu_errmsg(h);
+    EXPECT_EQ(c.index, d.EntNo[i].no);
+    d.VisitEntity(i, [&c](int32_t kind, const auto& e) {
+      using Record = std::decay_t<decltype(e)>;
+      EXPECT_EQ(c.kind, kind);
+      ExpectAttributes(c.attributes, e.att);
+      if constexpr (std::is_same_v<Record, TExEntLine>) {
+        EXPECT_EQ(c.u.line.polyline, e.CrvNo);
+        EXPECT_EQ(c.u.line.x1, e.x1);
+        EXPECT_EQ(c.u.line.y2, e.y2);
+      } else if constexpr (std::is_same_v<Record, TExEntCircle>) {
+        EXPECT_EQ(c.u.circle.radius, e.cr);
+      } else if constexpr (std::is_same_v<Record, TExEntArc>) {
+        EXPECT_EQ(c.u.arc.start_angle, e.sa);
+        EXPECT_EQ(c.u.arc.end_angle, e.ea);
+        EXPECT_EQ(c.u.arc.flattening, e.he);
+        EXPECT_EQ(c.u.arc.tilt, e.ka);
+      } else if constexpr (std::is_same_v<Record, TExEntText>) {
+        ExpectText(c.u.text, e);
+      } else if constexpr (std::is_same_v<Record, TExEntMark>) {
+        EXPECT_EQ(c.u.mark.scale, e.bai);
+        EXPECT_EQ(c.u.mark.code, e.cod);
+      } else if constexpr (std::is_same_v<Record, TExEntDim>) {
+        ExpectAttributes(c.u.dimension.line_attributes, e.lin.att);
+        EXPECT_EQ(c.u.dimension.line.x2, e.lin.x2);
+        ExpectAttributes(c.u.dimension.text_attributes, e.txt.att);
+        ExpectText(c.u.dimension.text, e.txt);
+      } else if constexpr (std::is_same_v<Record, TExEntBlk>) {
+        EXPECT_EQ(std::string(c.u.block.name), test::U8(e.nam));
+      } else if constexpr (std::is_same_v<Record, TExEntSld4>) {
+        EXPECT_EQ(c.u.solid.corners, 4);
+        EXPECT_EQ(c.u.solid.colour_value, e.Color);
+        EXPECT_EQ(c.u.solid.y[3], e.y4);
+      } else if constexpr (std::is_same_v<Record, TExEntSldC>) {
+        EXPECT_EQ(c.u.circular_solid.sweep, e.da);
+        EXPECT_EQ(c.u.circular_solid.flag, e.fl);
+      } else if constexpr (std::is_same_v<Record, TExEntSldD>) {
+        EXPECT_EQ(c.u.circular_solid.inner_radius, e.ri);
+      }
+    });
+  }
+}
+
+}  // namespace
+
+TEST(CInterface, ReadsEveryFixtureAsTheCppInterfaceDoes) {
+  for (const char* fixture : kFixtures) {
+    SCOPED_TRACE(fixture);
+    Handle handle;
+    ASSERT_EQ(gaibu_read(FixturePath(fixture).c_str(), &handle.h), GAIBU_OK);
+    EXPECT_STREQ(gaibu_errmsg(handle.h), "");
+    TGaibuData d;
+    ASSERT_TRUE(d.OpenTempFile(test::Fixture(platform::FromUtf8(fixture))));
+    ExpectSameEntities(handle.h, d);
+
+    gaibu_settings s = Sized<gaibu_settings>();
+    ASSERT_EQ(gaibu_get_settings(handle.h, &s), GAIBU_OK);
+    EXPECT_EQ(s.utf8, d.MojiCode);
+    EXPECT_EQ(s.paper_size, d.Zusun);
+    EXPECT_EQ(s.colour, d.CurCol);
+    EXPECT_EQ(s.layer_group_scale[15], d.LGrpScale[15]);
+    EXPECT_EQ(s.text_height, d.CurMjsH);
+    const char* text = nullptr;
+    ASSERT_EQ(gaibu_drawing_file(handle.h, &text), GAIBU_OK);
+    EXPECT_EQ(std::string(text), test::U8(d.ZumenFile));
+    ASSERT_EQ(gaibu_layer_name(handle.h, 15, 15, &text), GAIBU_OK);
+    EXPECT_EQ(std::string(text), test::U8(d.LayName[255]));
+    for (int32_t k = 1; k <= 3; ++k) {
+      gaibu_indicated_point p = Sized<gaibu_indicated_point>();
+      ASSERT_EQ(gaibu_get_indicated_point(handle.h, k, &p), GAIBU_OK);
+      EXPECT_EQ(p.given, d.IPoints[k].flg);
+      EXPECT_EQ(p.x, d.IPoints[k].x);
+      EXPECT_EQ(p.marker, d.IPoints[k].sta);
+    }
+    gaibu_text_type t = Sized<gaibu_text_type>();
+    ASSERT_EQ(gaibu_get_text_type(handle.h, 10, &t), GAIBU_OK);
+    EXPECT_EQ(t.height, d.Mojisyu[10].H);
+  }
+}
+
+TEST(CInterface, EachReadingIsAFreshObject) {
+  Handle first, second;
+  ASSERT_EQ(gaibu_read(FixturePath("every_kind.txt").c_str(), &first.h), GAIBU_OK);
+  ASSERT_EQ(gaibu_read(FixturePath("every_kind.txt").c_str(), &second.h), GAIBU_OK);
+  int32_t a = 0, b = 0;
+  gaibu_entity_count(first.h, &a);
+  gaibu_entity_count(second.h, &b);
+  EXPECT_GT(a, 0);
+  EXPECT_EQ(a, b);
+}
+
+TEST(CInterface, EveryWrongArgumentIsAStatus) {
+  Handle handle;
+  ASSERT_EQ(gaibu_read(FixturePath("every_kind.txt").c_str(), &handle.h), GAIBU_OK);
+  gaibu_exchange* h = handle.h;
+  gaibu_entity e = Sized<gaibu_entity>();
+  int32_t count = 0, value = 0;
+  const char* text = nullptr;
+  gaibu_entity_count(h, &count);
+  for (const int32_t index : {-1, count, INT32_MAX, INT32_MIN}) {
+    EXPECT_EQ(gaibu_get_entity(h, index, &e), GAIBU_OUT_OF_RANGE) << index;
+    EXPECT_NE(std::string(gaibu_errmsg(h)).find(std::to_string(index)), std::string::npos);
+  }
+  EXPECT_EQ(gaibu_layer_name(h, 16, 0, &text), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_layer_name(h, 0, -1, &text), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_layer_group_name(h, -1, &text), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_layer_group_state(h, 16, &value), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_layer_state(h, 0, 16, &value), GAIBU_OUT_OF_RANGE);
+  gaibu_text_type t = Sized<gaibu_text_type>();
+  EXPECT_EQ(gaibu_get_text_type(h, 0, &t), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_get_text_type(h, 11, &t), GAIBU_OUT_OF_RANGE);
+  gaibu_indicated_point p = Sized<gaibu_indicated_point>();
+  EXPECT_EQ(gaibu_get_indicated_point(h, 0, &p), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_get_indicated_point(h, 100, &p), GAIBU_OUT_OF_RANGE);
+  // Null handles and pointers.
+  EXPECT_EQ(gaibu_get_entity(nullptr, 0, &e), GAIBU_NULL);
+  EXPECT_EQ(gaibu_get_entity(h, 0, nullptr), GAIBU_NULL);
+  EXPECT_EQ(gaibu_entity_count(nullptr, &count), GAIBU_NULL);
+  EXPECT_EQ(gaibu_get_settings(h, nullptr), GAIBU_NULL);
+  EXPECT_EQ(gaibu_drawing_file(nullptr, &text), GAIBU_NULL);
+  EXPECT_EQ(gaibu_save_reply(h, nullptr), GAIBU_NULL);
+  EXPECT_EQ(gaibu_read(nullptr, nullptr), GAIBU_NULL);
+  gaibu_exchange* none = reinterpret_cast<gaibu_exchange*>(1);
+  EXPECT_EQ(gaibu_read(nullptr, &none), GAIBU_NULL);
+  EXPECT_EQ(none, nullptr);
+  gaibu_free(nullptr);
+  EXPECT_STREQ(gaibu_errmsg(nullptr), gaibu_status_message(GAIBU_NULL));
+  // A record smaller than its first version.
+  e.struct_size = 8;
+  EXPECT_EQ(gaibu_get_entity(h, 0, &e), GAIBU_RECORD_SIZE);
+  // Every status has a message; others are unknown.
+  for (int32_t status = GAIBU_OK; status <= GAIBU_FAILED; ++status) {
+    EXPECT_STRNE(gaibu_status_message(status), "unknown status") << status;
+  }
+  EXPECT_STREQ(gaibu_status_message(99), "unknown status");
+}
+
+TEST(CInterface, AMissingFileGivesAnObjectAtItsDefaults) {
+  test::ScratchDir dir;
+  Handle handle;
+  const std::string missing = test::U8(dir.Path(u"missing.txt"));
+  EXPECT_EQ(gaibu_read(missing.c_str(), &handle.h), GAIBU_UNREADABLE);
+  ASSERT_NE(handle.h, nullptr);
+  EXPECT_NE(std::string(gaibu_errmsg(handle.h)).find("missing.txt"), std::string::npos);
+  int32_t count = -1;
+  gaibu_entity_count(handle.h, &count);
+  EXPECT_EQ(count, 0);
+  // Nothing written: the reply asks for nothing, and a file of one's own too.
+  ASSERT_EQ(gaibu_save_reply(handle.h, test::U8(dir.Path(u"reply.txt")).c_str()), GAIBU_OK);
+  EXPECT_EQ(test::ReadBytes(dir.Path(u"reply.txt")), "hq\r\n");
+  ASSERT_EQ(gaibu_save_commands(handle.h, test::U8(dir.Path(u"commands.txt")).c_str()), GAIBU_OK);
+  EXPECT_EQ(test::ReadBytes(dir.Path(u"commands.txt")), "hq\r\n");
+  EXPECT_EQ(gaibu_save_reply(handle.h, test::U8(dir.Path(u"no/such/folder.txt")).c_str()), GAIBU_NOT_SAVED);
+}
+
+TEST(CInterface, WorksFromC99) {
+  char out[4096] = {};
+  ASSERT_EQ(c99_walk(FixturePath("every_kind.txt").c_str(), out, sizeof out), GAIBU_OK);
+  TGaibuData d;
+  d.OpenTempFile(test::Fixture(u"every_kind.txt"));
+  std::string expected = "0 " + std::to_string(d.EntN);
+  for (int32_t i = 0; i < d.EntN; ++i) expected += " " + std::to_string(d.EntNo[i].yn);
+  EXPECT_EQ(std::string(out), expected);
+}
+
+namespace {
+
+std::uint16_t ControlWord() {
+  std::uint16_t word;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+std::uint32_t SseState() {
+  std::uint32_t word;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+void SetSseState(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
+
+// Every number the C interface gives for a fixture, as bits.
+std::string NumbersOf(const char* fixture) {
+  Handle handle;
+  gaibu_read(FixturePath(fixture).c_str(), &handle.h);
+  std::string bits;
+  int32_t count = 0;
+  gaibu_entity_count(handle.h, &count);
+  for (int32_t i = 0; i < count; ++i) {
+    gaibu_entity e = Sized<gaibu_entity>();
+    gaibu_get_entity(handle.h, i, &e);
+    // The record's bytes (padding is cleared), but for the text pointers,
+    // which point into the handle.
+    if (e.kind == GAIBU_TEXT) e.u.text.font = e.u.text.text = nullptr;
+    if (e.kind == GAIBU_DIMENSION) e.u.dimension.text.font = e.u.dimension.text.text = nullptr;
+    if (e.kind == GAIBU_BLOCK) e.u.block.name = nullptr;
+    bits.append(reinterpret_cast<const char*>(&e), sizeof e);
+  }
+  return bits;
+}
+
+}  // namespace
+
+// Another runtime may leave the x87 unit at 24 or 53 bits, another rounding,
+// or subnormals flushed: the values read are the same, and the caller's
+// state is as it was afterwards.
+TEST(CInterface, TheCallersFloatingPointStateChangesNothing) {
+  const std::uint16_t control = ControlWord();
+  const std::uint32_t sse = SseState();
+  const std::string expected = NumbersOf("every_kind.txt");
+  ASSERT_FALSE(expected.empty());
+  struct State {
+    const char* name;
+    std::uint16_t control;
+    std::uint32_t sse;
+  };
+  const State states[] = {
+      {"24-bit x87", static_cast<std::uint16_t>((control & ~0x0300) | 0x0000), sse},
+      {"53-bit x87", static_cast<std::uint16_t>((control & ~0x0300) | 0x0200), sse},
+      {"64-bit x87 rounding down", static_cast<std::uint16_t>((control & ~0x0F00) | 0x0700), sse},
+      {"SSE flushing subnormals, rounding up", control, (sse & ~0x6000u) | 0x4000u | 0x8040u},
+  };
+  for (const State& s : states) {
+    SCOPED_TRACE(s.name);
+    SetControlWord(s.control);
+    SetSseState(s.sse);
+    const std::string got = NumbersOf("every_kind.txt");
+    const std::uint16_t controlAfter = ControlWord();
+    const std::uint32_t sseAfter = SseState();
+    SetControlWord(control);
+    SetSseState(sse);
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(controlAfter, s.control);
+    EXPECT_EQ(sseAfter, s.sse);
+  }
+}
+
+TEST(CInterface, HandlesInSeparateThreadsAtOnce) {
+  test::ScratchDir dir;
+  auto work = [&dir](const char* fixture, const char16_t* out) {
+    Handle handle;
+    if (gaibu_read(FixturePath(fixture).c_str(), &handle.h) != GAIBU_OK) return std::string("unread");
+    const std::string numbers = NumbersOf(fixture);
+    gaibu_save_commands(handle.h, test::U8(dir.Path(out)).c_str());
+    return numbers;
+  };
+  const std::string aAlone = work("every_kind.txt", u"a0.txt"), bAlone = work("sample_utf8.txt", u"b0.txt");
+  for (int round = 0; round < 5; ++round) {
+    std::string a, b;
+    std::thread first([&] { a = work("every_kind.txt", u"a.txt"); });
+    std::thread second([&] { b = work("sample_utf8.txt", u"b.txt"); });
+    first.join();
+    second.join();
+    EXPECT_EQ(a, aAlone);
+    EXPECT_EQ(b, bAlone);
+    EXPECT_EQ(test::ReadBytes(dir.Path(u"a.txt")), test::ReadBytes(dir.Path(u"a0.txt")));
+  }
+}
