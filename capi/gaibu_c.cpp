@@ -303,6 +303,15 @@ int32_t gaibu_layer_state(gaibu_exchange* exchange, int32_t group, int32_t layer
   });
 }
 
+int32_t gaibu_rgb_entry(gaibu_exchange* exchange, int32_t number, int32_t* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, number, out] {
+    if (!InRange(number, 1, 356)) return OutOfRange(exchange, "colour table entry", number);
+    *out = exchange->data.RGB[static_cast<std::size_t>(number)];
+    return GAIBU_OK;
+  });
+}
+
 int32_t gaibu_get_text_type(gaibu_exchange* exchange, int32_t number, gaibu_text_type* out) {
   if (!exchange || !out) return GAIBU_NULL;
   return Guarded(exchange, [exchange, number, out] {

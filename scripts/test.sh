@@ -158,6 +158,9 @@ fi
 echo "== the package built twice from two clones, the second in another environment: byte-identical"
 run_script reproducible "$logs/reproducible.log" 3600 bash tests/package/reproducible.sh
 
+echo "== the Python package on the C interface"
+run_script python "$logs/python.log" 900 bash tests/python.sh "$root/build/native"
+
 echo "== the C interface's shared libraries export it and nothing else"
 run_script "c exports" "$logs/c-exports.log" 300 bash tests/package/c_exports.sh "$root/build/native" "$root/build/windows"
 

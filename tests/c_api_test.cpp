@@ -148,6 +148,11 @@ TEST(CInterface, ReadsEveryFixtureAsTheCppInterfaceDoes) {
     gaibu_text_type t = Sized<gaibu_text_type>();
     ASSERT_EQ(gaibu_get_text_type(handle.h, 10, &t), GAIBU_OK);
     EXPECT_EQ(t.height, d.Mojisyu[10].H);
+    for (const int32_t number : {1, 8, 356}) {
+      int32_t rgb = -1;
+      ASSERT_EQ(gaibu_rgb_entry(handle.h, number, &rgb), GAIBU_OK);
+      EXPECT_EQ(rgb, d.RGB[static_cast<std::size_t>(number)]);
+    }
   }
 }
 
@@ -182,6 +187,8 @@ TEST(CInterface, EveryWrongArgumentIsAStatus) {
   gaibu_text_type t = Sized<gaibu_text_type>();
   EXPECT_EQ(gaibu_get_text_type(h, 0, &t), GAIBU_OUT_OF_RANGE);
   EXPECT_EQ(gaibu_get_text_type(h, 11, &t), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_rgb_entry(h, 0, &value), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_rgb_entry(h, 357, &value), GAIBU_OUT_OF_RANGE);
   gaibu_indicated_point p = Sized<gaibu_indicated_point>();
   EXPECT_EQ(gaibu_get_indicated_point(h, 0, &p), GAIBU_OUT_OF_RANGE);
   EXPECT_EQ(gaibu_get_indicated_point(h, 100, &p), GAIBU_OUT_OF_RANGE);

@@ -110,6 +110,9 @@ GAIBU_C_API int32_t gaibu_layer_name(gaibu_exchange *exchange, int32_t group, in
 GAIBU_C_API int32_t gaibu_layer_group_state(gaibu_exchange *exchange, int32_t group, int32_t *out);
 GAIBU_C_API int32_t gaibu_layer_state(gaibu_exchange *exchange, int32_t group, int32_t layer, int32_t *out);
 
+/* An entry of the host's colour table ("hrgb", 1 to 356): its RGB value. */
+GAIBU_C_API int32_t gaibu_rgb_entry(gaibu_exchange *exchange, int32_t number, int32_t *out);
+
 /* One of the ten text types (1 to 10): sizes and colour. */
 typedef struct gaibu_text_type {
   uint32_t struct_size;

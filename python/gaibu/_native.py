@@ -1,0 +1,159 @@
+"""The C interface of the shared library, as ctypes sees it: the records of
+gaibu_c.h field for field, and the functions with their argument types."""
+from __future__ import annotations
+
+import ctypes
+import os
+import sys
+from pathlib import Path
+
+OK = 0
+UNREADABLE = 1
+NO_MEMORY = 2
+NULL = 3
+OUT_OF_RANGE = 4
+BAD_TEXT = 5
+NOT_SAVED = 6
+RECORD_SIZE = 7
+FAILED = 8
+
+
+class Attributes(ctypes.Structure):
+    _fields_ = [("indicated_point", ctypes.c_int32), ("layer_group", ctypes.c_int32), ("layer", ctypes.c_int32),
+                ("colour", ctypes.c_int32), ("line_type", ctypes.c_int32), ("width", ctypes.c_int32),
+                ("flags", ctypes.c_int32)]
+
+
+class Line(ctypes.Structure):
+    _fields_ = [("polyline", ctypes.c_int32), ("x1", ctypes.c_double), ("y1", ctypes.c_double),
+                ("x2", ctypes.c_double), ("y2", ctypes.c_double)]
+
+
+class Circle(ctypes.Structure):
+    _fields_ = [("centre_x", ctypes.c_double), ("centre_y", ctypes.c_double), ("radius", ctypes.c_double)]
+
+
+class Arc(ctypes.Structure):
+    _fields_ = [("centre_x", ctypes.c_double), ("centre_y", ctypes.c_double), ("radius", ctypes.c_double),
+                ("start_angle", ctypes.c_double), ("end_angle", ctypes.c_double),
+                ("flattening", ctypes.c_double), ("tilt", ctypes.c_double)]
+
+
+class Text(ctypes.Structure):
+    _fields_ = [("text_kind", ctypes.c_int32), ("cc_code", ctypes.c_int32), ("text_type", ctypes.c_int32),
+                ("width", ctypes.c_double), ("height", ctypes.c_double), ("spacing", ctypes.c_double),
+                ("x", ctypes.c_double), ("y", ctypes.c_double),
+                ("direction_x", ctypes.c_double), ("direction_y", ctypes.c_double),
+                ("font", ctypes.c_char_p), ("text", ctypes.c_char_p)]
+
+
+class Point(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double)]
+
+
+class Mark(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("scale", ctypes.c_double),
+                ("angle", ctypes.c_double), ("code", ctypes.c_int32)]
+
+
+class Dimension(ctypes.Structure):
+    _fields_ = [("line_attributes", Attributes), ("line", Line), ("text_attributes", Attributes), ("text", Text)]
+
+
+class Block(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_double), ("y", ctypes.c_double), ("name", ctypes.c_char_p)]
+
+
+class Solid(ctypes.Structure):
+    _fields_ = [("colour_value", ctypes.c_int32), ("corners", ctypes.c_int32),
+                ("x", ctypes.c_double * 4), ("y", ctypes.c_double * 4)]
+
+
+class CircularSolid(ctypes.Structure):
+    _fields_ = [("colour_value", ctypes.c_int32), ("centre_x", ctypes.c_double), ("centre_y", ctypes.c_double),
+                ("radius", ctypes.c_double), ("flattening", ctypes.c_double), ("tilt", ctypes.c_double),
+                ("start_angle", ctypes.c_double), ("sweep", ctypes.c_double), ("flag", ctypes.c_int32),
+                ("inner_radius", ctypes.c_double)]
+
+
+class EntityFields(ctypes.Union):
+    _fields_ = [("line", Line), ("circle", Circle), ("arc", Arc), ("text", Text), ("point", Point),
+                ("mark", Mark), ("dimension", Dimension), ("block", Block), ("solid", Solid),
+                ("circular_solid", CircularSolid)]
+
+
+class Entity(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("kind", ctypes.c_int32), ("index", ctypes.c_int32),
+                ("attributes", Attributes), ("u", EntityFields)]
+
+
+class Settings(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("utf8", ctypes.c_int32), ("paper_size", ctypes.c_int32),
+                ("has_width", ctypes.c_int32), ("axis_angle", ctypes.c_double),
+                ("paper_width", ctypes.c_double), ("paper_height", ctypes.c_double),
+                ("layer_group_scale", ctypes.c_double * 16),
+                ("area_x1", ctypes.c_double), ("area_y1", ctypes.c_double),
+                ("area_x2", ctypes.c_double), ("area_y2", ctypes.c_double),
+                ("layer_group", ctypes.c_int32), ("layer", ctypes.c_int32), ("colour", ctypes.c_int32),
+                ("line_type", ctypes.c_int32), ("width", ctypes.c_int32), ("text_type", ctypes.c_int32),
+                ("text_width", ctypes.c_double), ("text_height", ctypes.c_double),
+                ("text_spacing", ctypes.c_double), ("text_colour", ctypes.c_int32),
+                ("indicated_point_count", ctypes.c_int32)]
+
+
+class TextType(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("width", ctypes.c_double), ("height", ctypes.c_double),
+                ("spacing", ctypes.c_double), ("colour", ctypes.c_int32)]
+
+
+class IndicatedPoint(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("given", ctypes.c_int32), ("x", ctypes.c_double),
+                ("y", ctypes.c_double), ("marker", ctypes.c_int32)]
+
+
+def _library_path() -> str:
+    """The shared library: GAIBU_LIBRARY when set, else the one beside this
+    package, else the system's."""
+    named = os.environ.get("GAIBU_LIBRARY")
+    if named:
+        return named
+    name = "gaibu.dll" if sys.platform == "win32" else "libgaibu.so.1"
+    beside = Path(__file__).resolve().parent / name
+    return str(beside) if beside.exists() else name
+
+
+def load() -> ctypes.CDLL:
+    lib = ctypes.CDLL(_library_path())
+    handle = ctypes.c_void_p
+    status = ctypes.c_int32
+    text = ctypes.POINTER(ctypes.c_char_p)
+    number = ctypes.POINTER(ctypes.c_int32)
+    signatures = {
+        "gaibu_version": (ctypes.c_char_p, []),
+        "gaibu_status_message": (ctypes.c_char_p, [ctypes.c_int32]),
+        "gaibu_errmsg": (ctypes.c_char_p, [handle]),
+        "gaibu_new": (status, [ctypes.POINTER(handle)]),
+        "gaibu_read": (status, [ctypes.c_char_p, ctypes.POINTER(handle)]),
+        "gaibu_free": (None, [handle]),
+        "gaibu_get_settings": (status, [handle, ctypes.POINTER(Settings)]),
+        "gaibu_drawing_file": (status, [handle, text]),
+        "gaibu_current_font": (status, [handle, text]),
+        "gaibu_layer_group_name": (status, [handle, ctypes.c_int32, text]),
+        "gaibu_layer_name": (status, [handle, ctypes.c_int32, ctypes.c_int32, text]),
+        "gaibu_layer_group_state": (status, [handle, ctypes.c_int32, number]),
+        "gaibu_layer_state": (status, [handle, ctypes.c_int32, ctypes.c_int32, number]),
+        "gaibu_rgb_entry": (status, [handle, ctypes.c_int32, number]),
+        "gaibu_get_text_type": (status, [handle, ctypes.c_int32, ctypes.POINTER(TextType)]),
+        "gaibu_get_indicated_point": (status, [handle, ctypes.c_int32, ctypes.POINTER(IndicatedPoint)]),
+        "gaibu_entity_count": (status, [handle, number]),
+        "gaibu_get_entity": (status, [handle, ctypes.c_int32, ctypes.POINTER(Entity)]),
+        "gaibu_save_reply": (status, [handle, ctypes.c_char_p]),
+        "gaibu_save_commands": (status, [handle, ctypes.c_char_p]),
+        "gaibu_discard_commands": (status, [handle]),
+        "gaibu_command_count": (status, [handle, number]),
+    }
+    for name, (result, arguments) in signatures.items():
+        function = getattr(lib, name)
+        function.restype = result
+        function.argtypes = arguments
+    return lib
