@@ -84,7 +84,10 @@ void TGaibuData::A_Attr(std::int32_t att) {
 // Entity builders.
 
 void TGaibuData::A_Line(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (Coincide(ax1, ay1, ax2, ay2)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntLine* line = StoreEntity(kKindLine, EntLine, EntLineN)) {
     line->CrvNo = 0;
     line->x1 = ax1;
@@ -114,7 +117,10 @@ void TGaibuData::A_Mark(double ax, double ay, double abai, double aang, std::int
 }
 
 void TGaibuData::A_Circle(double ax, double ay, double ar) {
-  if (NotPositive(ar)) return;
+  if (NotPositive(ar)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntCircle* circle = StoreEntity(kKindCircle, EntCirc, EntCircN)) {
     circle->cx = ax;
     circle->cy = ay;
@@ -123,7 +129,10 @@ void TGaibuData::A_Circle(double ax, double ay, double ar) {
 }
 
 void TGaibuData::A_Arc(double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
-  if (NotPositive(ar)) return;
+  if (NotPositive(ar)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (IsZero(ah)) ah = 1.0;
   if (TExEntArc* arc = StoreEntity(kKindArc, EntArc, EntArcN)) {
     arc->cx = ax;
@@ -138,7 +147,10 @@ void TGaibuData::A_Arc(double ax, double ay, double ar, double asa, double aea, 
 
 void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
                         std::u16string_view am) {
-  if (NoDirection(ax2, ay2) || IsBlankText(am)) return;
+  if (NoDirection(ax2, ay2) || IsBlankText(am)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntText* text = StoreEntity(kKindText, EntText, EntTextN)) {
     text->no = TextKindOrDefault(ano);
     ApplyTextType(*text);
@@ -153,7 +165,10 @@ void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, do
 
 void TGaibuData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                        double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   std::u16string text = DimensionText(m, lx1, ly1, lx2, ly2);
   if (TExEntDim* dim = StoreEntity(kKindDim, EntDim, EntDimN)) {
     SetEntAttr(dim->lin.att);
@@ -175,7 +190,10 @@ void TGaibuData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx
 }
 
 void TGaibuData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
-  if (Coincide(ax1, ay1, ax2, ay2)) return;
+  if (Coincide(ax1, ay1, ax2, ay2)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntSld2* solid = StoreEntity(kKindSolid2, EntSld2, EntSld2N)) {
     solid->Color = w_SlCol;
     solid->x1 = ax1;
@@ -186,7 +204,10 @@ void TGaibuData::A_Solid2(double ax1, double ay1, double ax2, double ay2) {
 }
 
 void TGaibuData::A_Solid3(double ax1, double ay1, double ax2, double ay2, double ax3, double ay3) {
-  if (Solid3Collapses(ax1, ay1, ax2, ay2, ax3, ay3)) return;
+  if (Solid3Collapses(ax1, ay1, ax2, ay2, ax3, ay3)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntSld3* solid = StoreEntity(kKindSolid3, EntSld3, EntSld3N)) {
     solid->Color = w_SlCol;
     solid->x1 = ax1;
@@ -204,7 +225,7 @@ void TGaibuData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double
   if (c.count == 3) {
     A_Solid3(c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2]);
   } else if (c.count != 4) {
-    return;
+    LeaveOut(&TLeftOut::degenerate);
   } else if (TExEntSld4* solid = StoreEntity(kKindSolid4, EntSld4, EntSld4N)) {
     solid->Color = w_SlCol;
     solid->x1 = ax1;
@@ -220,7 +241,10 @@ void TGaibuData::A_Solid4(double ax1, double ay1, double ax2, double ay2, double
 
 void TGaibuData::A_SolidC(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           std::int32_t acod) {
-  if (!IsEllipse(ar, ah) || !IsSolidCCode(acod)) return;
+  if (!IsEllipse(ar, ah) || !IsSolidCCode(acod)) {
+    LeaveOut(IsEllipse(ar, ah) ? &TLeftOut::outOfRange : &TLeftOut::degenerate);
+    return;
+  }
   if (TExEntSldC* solid = StoreEntity(kKindSolidC, EntSldC, EntSldCN)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->fl = acod;
@@ -229,7 +253,10 @@ void TGaibuData::A_SolidC(double ax, double ay, double ar, double ah, double aka
 
 void TGaibuData::A_SolidD(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           std::int32_t acod) {
-  if (!IsEllipse(ar, ah) || !IsSolidECode(acod)) return;
+  if (!IsEllipse(ar, ah) || !IsSolidECode(acod)) {
+    LeaveOut(IsEllipse(ar, ah) ? &TLeftOut::outOfRange : &TLeftOut::degenerate);
+    return;
+  }
   if (TExEntSldC* solid = StoreEntity(kKindSolidE, EntSldE, EntSldEN)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->fl = acod;
@@ -238,7 +265,10 @@ void TGaibuData::A_SolidD(double ax, double ay, double ar, double ah, double aka
 
 void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           double ari) {
-  if (!IsRing(ar, ah, ari)) return;
+  if (!IsRing(ar, ah, ari)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntSldD* solid = StoreEntity(kKindSolidO, EntSldO, EntSldON)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->ri = ari;
@@ -247,7 +277,10 @@ void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka
 
 void TGaibuData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                           double ari) {
-  if (!IsRing(ar, ah, ari)) return;
+  if (!IsRing(ar, ah, ari)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   if (TExEntSldD* solid = StoreEntity(kKindSolidG, EntSldG, EntSldGN)) {
     FillCircularSolid(*solid, w_SlCol, ax, ay, ar, ah, aka, asa, ada);
     solid->ri = ari;

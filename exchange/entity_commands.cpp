@@ -15,9 +15,12 @@ bool TGaibuData::WritesLine(double x1, double y1, double x2, double y2) {
 }
 
 void TGaibuData::S_Line(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (Coincide(x1, y1, x2, y2)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"");
-  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2));
+  SendEntityLine(line.Num(x1).Num(y1).Num(x2).Num(y2));
 }
 
 void TGaibuData::S_PLineStart() { SendMem(u"pl"); }
@@ -49,91 +52,127 @@ void TGaibuData::S_PLineSet(double px1, double py1, double px2, double py2) {
 
 void TGaibuData::S_Ten(double x, double y) {
   TCommandLine line(u"pt");
-  SendLine(line.Num(x).Num(y));
+  SendEntityLine(line.Num(x).Num(y));
 }
 
 void TGaibuData::S_Mark(double x, double y, double bai, double ang, std::int32_t cod) {
   TCommandLine line(u"pt");
-  SendLine(line.Num(x).Num(y).Num(MarkScale(bai)).Num(ang).Int(MarkCode(cod)));
+  SendEntityLine(line.Num(x).Num(y).Num(MarkScale(bai)).Num(ang).Int(MarkCode(cod)));
 }
 
 void TGaibuData::S_Circle(double x, double y, double r) {
-  if (NotPositive(r)) return;
+  if (NotPositive(r)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"ci");
-  SendLine(line.Num(x).Num(y).Num(r));
+  SendEntityLine(line.Num(x).Num(y).Num(r));
 }
 
 void TGaibuData::S_Arc(double x, double y, double r, double sa, double ea, double h, double ka) {
-  if (!IsEllipse(r, h)) return;
+  if (!IsEllipse(r, h)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"ci");
-  SendLine(line.Num(x).Num(y).Num(r).Num(sa).Num(ea).Num(h).Num(ka));
+  SendEntityLine(line.Num(x).Num(y).Num(r).Num(sa).Num(ea).Num(h).Num(ka));
 }
 
 void TGaibuData::S_Text(std::int32_t no, double x1, double y1, double x2, double y2, std::u16string_view m) {
-  if (NoDirection(x2, y2) || IsBlankText(m)) return;
+  if (NoDirection(x2, y2) || IsBlankText(m)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(TextKeyword(no));
-  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Text(m));
+  SendEntityLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Text(m));
 }
 
 void TGaibuData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
                        double ty2, std::u16string_view m) {
-  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) return;
+  if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   const std::u16string text = DimensionText(m, lx1, ly1, lx2, ly2);
   TCommandLine dimensionLine(u"");
   dimensionLine.Num(lx1).Num(ly1).Num(lx2).Num(ly2);
   TCommandLine textLine(TextKeyword(kDimensionTextKind));
   textLine.Num(tx1).Num(ty1).Num(tx2).Num(ty2).Text(text);
   // The three lines go together or not at all.
-  if (!dimensionLine.Finite() || !textLine.Finite()) return;
+  if (!dimensionLine.Finite() || !textLine.Finite()) {
+    LeaveOut(&TLeftOut::notFinite);
+    return;
+  }
   SendMem(u"msg");
   SendMem(dimensionLine.Str());
   SendMem(textLine.Str());
 }
 
 void TGaibuData::S_Solid2(double x1, double y1, double x2, double y2) {
-  if (Coincide(x1, y1, x2, y2)) return;
+  if (Coincide(x1, y1, x2, y2)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"sl");
-  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2));
+  SendEntityLine(line.Num(x1).Num(y1).Num(x2).Num(y2));
 }
 
 void TGaibuData::S_Solid3(double x1, double y1, double x2, double y2, double x3, double y3) {
-  if (Solid3Collapses(x1, y1, x2, y2, x3, y3)) return;
+  if (Solid3Collapses(x1, y1, x2, y2, x3, y3)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"sl");
-  SendLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3));
+  SendEntityLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3));
 }
 
 void TGaibuData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
                           double y4) {
   const TSolidCorners c = ReduceSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
   if (c.count == 3) return S_Solid3(c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2]);
-  if (c.count != 4) return;
+  if (c.count != 4) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"sl");
   for (std::int32_t k = 0; k < 4; ++k) line.Num(c.x[k]).Num(c.y[k]);
-  SendLine(line);
+  SendEntityLine(line);
 }
 
 void TGaibuData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
                           std::int32_t cod) {
-  if (!IsEllipse(r, h) || !IsSolidCCode(cod)) return;
+  if (!IsEllipse(r, h) || !IsSolidCCode(cod)) {
+    LeaveOut(IsEllipse(r, h) ? &TLeftOut::outOfRange : &TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"sc");
-  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
+  SendEntityLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
 }
 
 void TGaibuData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
                           std::int32_t cod) {
-  if (!IsEllipse(r, h) || !IsSolidECode(cod)) return;
+  if (!IsEllipse(r, h) || !IsSolidECode(cod)) {
+    LeaveOut(IsEllipse(r, h) ? &TLeftOut::outOfRange : &TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"se");
-  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
+  SendEntityLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
 }
 
 void TGaibuData::S_SolidO(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-  if (!IsRing(r, h, ri)) return;
+  if (!IsRing(r, h, ri)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"so");
-  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri));
+  SendEntityLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri));
 }
 
 void TGaibuData::S_SolidG(double x, double y, double r, double h, double ka, double sa, double da, double ri) {
-  if (!IsRing(r, h, ri)) return;
+  if (!IsRing(r, h, ri)) {
+    LeaveOut(&TLeftOut::degenerate);
+    return;
+  }
   TCommandLine line(u"sg");
-  SendLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri));
+  SendEntityLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Num(ri));
 }

@@ -22,6 +22,18 @@ void TGaibuData::S_Area() {
   SendLine(line);
 }
 
+void TGaibuData::SendEntityLine(TCommandLine& line) {
+  if (!line.Finite()) {
+    LeaveOut(&TLeftOut::notFinite);
+    return;
+  }
+  SendLine(line);
+}
+
+void TGaibuData::LeaveOut(std::int32_t TLeftOut::*reason) {
+  if (leftOut_.*reason < INT32_MAX) ++(leftOut_.*reason);
+}
+
 void TGaibuData::SendLine(TCommandLine& line) {
   if (!line.Finite() || t_MemN == INT32_MAX) return;
   // The line moves into the buffer instead of being copied.

@@ -542,3 +542,74 @@ TEST(EntityCommands, LeaveThePenStateAlone) {
   EXPECT_EQ(g.w_SlCol, 0);
   EXPECT_EQ(g.w_Attr, 0);
 }
+
+// What the commands and the builders leave out is counted by its reason:
+// each row leaves one entity out (or none) for one reason.
+TEST(EntityCommands, WhatIsLeftOutIsCountedByItsReason) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  enum Reason { kNone, kDegenerate, kOutOfRange, kNotFinite };
+  struct Case {
+    const char* name;
+    std::function<void(GaibuProbe&)> act;
+    Reason reason;
+  };
+  const Case cases[] = {
+      {"a line", [](GaibuProbe& g) { g.S_Line(0, 0, 1, 1); }, kNone},
+      {"a line of no length", [](GaibuProbe& g) { g.S_Line(1, 1, 1, 1); }, kDegenerate},
+      {"a line to infinity", [](GaibuProbe& g) { g.S_Line(0, 0, kInf, 1); }, kNotFinite},
+      {"a point at NaN", [](GaibuProbe& g) { g.S_Ten(kNaN, 0); }, kNotFinite},
+      {"a circle without radius", [](GaibuProbe& g) { g.S_Circle(0, 0, 0); }, kDegenerate},
+      {"a flat arc", [](GaibuProbe& g) { g.S_Arc(0, 0, 1, 0, 90, 0, 0); }, kDegenerate},
+      {"a blank text", [](GaibuProbe& g) { g.S_Text(0, 0, 0, 1, 0, u" \u3000"); }, kDegenerate},
+      {"a dimension of no length", [](GaibuProbe& g) { g.S_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); }, kDegenerate},
+      {"a dimension at NaN", [](GaibuProbe& g) { g.S_Dim(0, 0, 1, 1, kNaN, 0, 1, 0, u"x"); }, kNotFinite},
+      {"a solid by two equal corners", [](GaibuProbe& g) { g.S_Solid2(2, 2, 2, 2); }, kDegenerate},
+      {"a solid by three corners, two of them equal", [](GaibuProbe& g) { g.S_Solid3(0, 0, 1, 1, 1, 1); },
+       kDegenerate},
+      {"a solid by four equal corners", [](GaibuProbe& g) { g.S_Solid4(0, 0, 0, 0, 0, 0, 0, 0); }, kDegenerate},
+      {"a circular solid with a code out of range",
+       [](GaibuProbe& g) { g.S_SolidC(0, 0, 1, 1, 0, 0, 90, 99); }, kOutOfRange},
+      {"a circular solid without radius and with a bad code",
+       [](GaibuProbe& g) { g.S_SolidD(0, 0, 0, 1, 0, 0, 90, 99); }, kDegenerate},
+      {"a ring without width", [](GaibuProbe& g) { g.S_SolidO(0, 0, 1, 1, 0, 0, 90, 1); }, kDegenerate},
+      {"a built line of no length", [](GaibuProbe& g) { g.A_Line(1, 1, 1, 1); }, kDegenerate},
+      {"a built circular solid with a bad code", [](GaibuProbe& g) { g.A_SolidC(0, 0, 1, 1, 0, 0, 90, 99); },
+       kOutOfRange},
+      {"a built text", [](GaibuProbe& g) { g.A_Text(0, 0, 0, 1, 0, u"x"); }, kNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GaibuProbe g;
+    c.act(g);
+    const TGaibuData::TLeftOut& left = g.LeftOut();
+    EXPECT_EQ(left.degenerate, c.reason == kDegenerate);
+    EXPECT_EQ(left.outOfRange, c.reason == kOutOfRange);
+    EXPECT_EQ(left.notFinite, c.reason == kNotFinite);
+    const bool written = g.t_MemN > 0 || g.EntN > 0;
+    EXPECT_EQ(written, c.reason == kNone);
+    g.ClearLeftOut();
+    EXPECT_EQ(g.LeftOut().degenerate + g.LeftOut().outOfRange + g.LeftOut().notFinite, 0);
+  }
+}
+
+// Re-emission writes every entity it holds or counts it as left out.
+TEST(EntityCommands, ReemissionAccountsForEveryEntity) {
+  GaibuProbe g;
+  g.A_Line(0, 0, 1, 1);
+  g.A_Circle(0, 0, 2);
+  g.A_SolidC(0, 0, 1, 1, 0, 0, 90, 5);
+  // Held, but not writable: the host's own file may hold such records.
+  g.Read(u"ci 0 0 0\nsc 0 0 1 1 0 0 90 77\n0 0 1e308 1e308");
+  ASSERT_EQ(g.EntN, 6);
+  g.S_Init();
+  g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+  const TGaibuData::TLeftOut& left = g.LeftOut();
+  EXPECT_EQ(left.degenerate, 1);
+  EXPECT_EQ(left.outOfRange, 1);
+  std::int32_t entityLines = 0;
+  for (const std::u16string& line : g.Lines()) {
+    entityLines += line.rfind(u"ci", 0) == 0 || line.rfind(u"sc", 0) == 0 || (line[0] >= u'0' && line[0] <= u'9');
+  }
+  EXPECT_EQ(entityLines + left.degenerate + left.outOfRange + left.notFinite, g.EntN);
+}

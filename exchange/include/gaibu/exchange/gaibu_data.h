@@ -171,6 +171,20 @@ class TGaibuData {
   void S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
                  std::int32_t a6, std::int32_t a7, std::int32_t a8);
 
+  /// The entities that the entity commands (and so the re-emission) and the
+  /// builders left out, by reason, since the object was made or ClearLeftOut:
+  /// degenerate geometry (a line of no length, a circle without radius, a
+  /// blank text, a solid whose corners collapse, …), a code outside its range
+  /// (a circular solid's), and, for the commands, a value that is not finite.
+  /// When more than one reason applies, the first in this order counts.
+  struct TLeftOut {
+    std::int32_t degenerate = 0;
+    std::int32_t outOfRange = 0;
+    std::int32_t notFinite = 0;
+  };
+  const TLeftOut& LeftOut() const { return leftOut_; }
+  void ClearLeftOut() { leftOut_ = TLeftOut{}; }
+
   // In-memory builder: the setters change the pen state without writing a
   // line; the builders append one entity each, like the reader.
 
@@ -335,6 +349,11 @@ class TGaibuData {
  private:
   /// Sends the line unless one of its values is not finite.
   void SendLine(TCommandLine& line);
+  /// The same for the line of an entity, which is counted as left out when
+  /// it is not sent for a value that is not finite.
+  void SendEntityLine(TCommandLine& line);
+  /// Counts an entity left out for the reason.
+  void LeaveOut(std::int32_t TLeftOut::*reason);
 
   /// Applies the tokens of one line to the object.
   void ReadTokens(const TTokenizer& t);
@@ -360,6 +379,7 @@ class TGaibuData {
   /// The storage of the line being read, when it may be taken (see ReadTempLine).
   std::u16string* lineStorage_ = nullptr;
   TReadFailure lastReadFailure_ = TReadFailure::kNone;
+  TLeftOut leftOut_;
 
   /// Appends an entity of the kind to its list and to the entity order, with
   /// the attributes of the pen state; nullptr when a count is exhausted, so
