@@ -155,6 +155,89 @@ void Fill(gaibu_circular_solid& out, const Solid& e) {
   }
 }
 
+// Strict UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF)
+// into UTF-16; false for anything else.
+bool FromText(const char* text, std::u16string& out) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t size = std::strlen(text);
+  for (std::size_t i = 0; i < size;) {
+    const unsigned lead = b[i];
+    std::size_t length = 0;
+    unsigned low = 0x80, high = 0xBF;
+    if (lead < 0x80) {
+      length = 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > size) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const unsigned c = b[i + k];
+      if (c < (k == 1 ? low : 0x80u) || c > (k == 1 ? high : 0xBFu)) return false;
+    }
+    i += length;
+  }
+  out.clear();
+  platform::AppendUtf8AsUtf16(std::string_view(text, size), out);
+  return true;
+}
+
+// Runs an entity command: GAIBU_LEFT_OUT with the reason when the writer
+// left the entity out.
+template <typename Write>
+int32_t WriteEntity(gaibu_exchange* exchange, Write&& write) {
+  const TGaibuData::TLeftOut before = exchange->data.LeftOut();
+  write();
+  const TGaibuData::TLeftOut& after = exchange->data.LeftOut();
+  if (after.degenerate != before.degenerate) return Fail(exchange, GAIBU_LEFT_OUT, "degenerate geometry");
+  if (after.outOfRange != before.outOfRange) return Fail(exchange, GAIBU_LEFT_OUT, "a code outside its range");
+  if (after.notFinite != before.notFinite) return Fail(exchange, GAIBU_LEFT_OUT, "a value that is not finite");
+  return GAIBU_OK;
+}
+
+// Entry points that hand a value to a command and write whatever it writes.
+template <typename Command>
+int32_t Simple(gaibu_exchange* exchange, Command&& command) {
+  if (!exchange) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, &command] {
+    command(exchange->data);
+    return GAIBU_OK;
+  });
+}
+
+// The same with a text argument, which must be UTF-8.
+template <typename Command>
+int32_t WithText(gaibu_exchange* exchange, const char* text, Command&& command) {
+  if (!exchange || !text) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, text, &command] {
+    std::u16string converted;
+    if (!FromText(text, converted)) return Fail(exchange, GAIBU_BAD_TEXT, "not UTF-8");
+    return command(exchange->data, converted);
+  });
+}
+
+// An entity command.
+template <typename Command>
+int32_t Entity(gaibu_exchange* exchange, Command&& command) {
+  if (!exchange) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, &command] { return WriteEntity(exchange, [&] { command(exchange->data); }); });
+}
+
+void Deliver(const TGaibuData::TLeftOut& left, gaibu_left_out& out) {
+  out.degenerate = left.degenerate;
+  out.out_of_range = left.outOfRange;
+  out.not_finite = left.notFinite;
+}
+
 }  // namespace
 
 extern "C" {
@@ -172,6 +255,7 @@ const char* gaibu_status_message(int32_t status) {
     case GAIBU_NOT_SAVED: return "the file could not be written whole";
     case GAIBU_RECORD_SIZE: return "a record's struct_size is too small";
     case GAIBU_FAILED: return "an unexpected failure inside the library";
+    case GAIBU_LEFT_OUT: return "the entity was left out";
     default: return "unknown status";
   }
 }
@@ -421,6 +505,178 @@ int32_t gaibu_command_count(gaibu_exchange* exchange, int32_t* out) {
   if (!exchange || !out) return GAIBU_NULL;
   *out = exchange->data.t_MemN;
   return GAIBU_OK;
+}
+
+int32_t gaibu_begin_commands(gaibu_exchange* exchange) {
+  return Simple(exchange, [](TGaibuData& d) { d.S_Init(); });
+}
+int32_t gaibu_set_layer_group(gaibu_exchange* exchange, int32_t layer_group) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_LGrp(layer_group); });
+}
+int32_t gaibu_set_layer(gaibu_exchange* exchange, int32_t layer) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Lay(layer); });
+}
+int32_t gaibu_set_colour(gaibu_exchange* exchange, int32_t colour, int32_t mode) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Col(colour, mode); });
+}
+int32_t gaibu_set_line_type(gaibu_exchange* exchange, int32_t line_type, int32_t mode) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Ltp(line_type, mode); });
+}
+int32_t gaibu_set_width(gaibu_exchange* exchange, int32_t width) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Wid(width); });
+}
+int32_t gaibu_set_text_type(gaibu_exchange* exchange, int32_t text_type, double width, double height, double spacing,
+                            int32_t colour, int32_t mode) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Mjs(text_type, width, height, spacing, colour, mode); });
+}
+int32_t gaibu_set_cc_code(gaibu_exchange* exchange, int32_t cc_code) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Mbs(cc_code); });
+}
+int32_t gaibu_set_font(gaibu_exchange* exchange, const char* font) {
+  return WithText(exchange, font, [](TGaibuData& d, const std::u16string& text) {
+    d.S_Font(text);
+    return GAIBU_OK;
+  });
+}
+int32_t gaibu_set_point_colour(gaibu_exchange* exchange, int32_t colour, int32_t mode) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_PCol(colour, mode); });
+}
+int32_t gaibu_set_solid_colour(gaibu_exchange* exchange, int32_t colour) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_SCol(colour); });
+}
+int32_t gaibu_set_solid_rgb(gaibu_exchange* exchange, int32_t red, int32_t green, int32_t blue) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_SColRGB(red, green, blue); });
+}
+int32_t gaibu_set_attributes(gaibu_exchange* exchange, int32_t flags) {
+  return Simple(exchange, [=](TGaibuData& d) { d.S_Attr(flags); });
+}
+int32_t gaibu_write_raw(gaibu_exchange* exchange, const char* line) {
+  return WithText(exchange, line, [](TGaibuData& d, const std::u16string& text) {
+    d.SendMem(text);
+    return GAIBU_OK;
+  });
+}
+int32_t gaibu_write_comment(gaibu_exchange* exchange, const char* comment) {
+  return WithText(exchange, comment, [](TGaibuData& d, const std::u16string& text) {
+    d.S_Comment(text);
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_write_line(gaibu_exchange* exchange, double x1, double y1, double x2, double y2) {
+  return Entity(exchange, [=](TGaibuData& d) { d.S_Line(x1, y1, x2, y2); });
+}
+int32_t gaibu_write_point(gaibu_exchange* exchange, double x, double y) {
+  return Entity(exchange, [=](TGaibuData& d) { d.S_Ten(x, y); });
+}
+int32_t gaibu_write_mark(gaibu_exchange* exchange, double x, double y, double scale, double angle, int32_t code) {
+  return Entity(exchange, [=](TGaibuData& d) { d.S_Mark(x, y, scale, angle, code); });
+}
+int32_t gaibu_write_circle(gaibu_exchange* exchange, double centre_x, double centre_y, double radius) {
+  return Entity(exchange, [=](TGaibuData& d) { d.S_Circle(centre_x, centre_y, radius); });
+}
+int32_t gaibu_write_arc(gaibu_exchange* exchange, double centre_x, double centre_y, double radius,
+                        double start_angle, double end_angle, double flattening, double tilt) {
+  return Entity(exchange, [=](TGaibuData& d) {
+    d.S_Arc(centre_x, centre_y, radius, start_angle, end_angle, flattening, tilt);
+  });
+}
+int32_t gaibu_write_text(gaibu_exchange* exchange, int32_t text_kind, double x, double y, double direction_x,
+                         double direction_y, const char* text) {
+  return WithText(exchange, text, [=](TGaibuData& d, const std::u16string& converted) {
+    return WriteEntity(exchange, [&] { d.S_Text(text_kind, x, y, direction_x, direction_y, converted); });
+  });
+}
+int32_t gaibu_write_dimension(gaibu_exchange* exchange, double x1, double y1, double x2, double y2, double text_x,
+                              double text_y, double direction_x, double direction_y, const char* text) {
+  return WithText(exchange, text, [=](TGaibuData& d, const std::u16string& converted) {
+    return WriteEntity(exchange,
+                       [&] { d.S_Dim(x1, y1, x2, y2, text_x, text_y, direction_x, direction_y, converted); });
+  });
+}
+int32_t gaibu_write_solid(gaibu_exchange* exchange, int32_t corners, const double* x, const double* y) {
+  if (!exchange || !x || !y) return GAIBU_NULL;
+  return Guarded(exchange, [=] {
+    if (!InRange(corners, 2, 4)) return OutOfRange(exchange, "solid corners", corners);
+    return WriteEntity(exchange, [&] {
+      TGaibuData& d = exchange->data;
+      if (corners == 2) d.S_Solid2(x[0], y[0], x[1], y[1]);
+      if (corners == 3) d.S_Solid3(x[0], y[0], x[1], y[1], x[2], y[2]);
+      if (corners == 4) d.S_Solid4(x[0], y[0], x[1], y[1], x[2], y[2], x[3], y[3]);
+    });
+  });
+}
+int32_t gaibu_write_circular_solid(gaibu_exchange* exchange, int32_t kind, double centre_x, double centre_y,
+                                   double radius, double flattening, double tilt, double start_angle, double sweep,
+                                   double code_or_inner_radius) {
+  if (!exchange) return GAIBU_NULL;
+  return Guarded(exchange, [=] {
+    if (!InRange(kind, GAIBU_CIRCULAR_SOLID, GAIBU_CIRCULAR_SOLID_G)) return OutOfRange(exchange, "kind", kind);
+    const bool coded = kind == GAIBU_CIRCULAR_SOLID || kind == GAIBU_CIRCULAR_SOLID_E;
+    // A code is a whole number; anything else is outside every code's range.
+    const bool whole = code_or_inner_radius >= INT32_MIN && code_or_inner_radius <= INT32_MAX &&
+                       static_cast<double>(static_cast<int32_t>(code_or_inner_radius)) == code_or_inner_radius;
+    const int32_t code = whole ? static_cast<int32_t>(code_or_inner_radius) : INT32_MIN;
+    return WriteEntity(exchange, [&] {
+      TGaibuData& d = exchange->data;
+      const double x = centre_x, y = centre_y, r = radius, h = flattening, ka = tilt, sa = start_angle, da = sweep;
+      if (coded && kind == GAIBU_CIRCULAR_SOLID) d.S_SolidC(x, y, r, h, ka, sa, da, code);
+      if (coded && kind == GAIBU_CIRCULAR_SOLID_E) d.S_SolidD(x, y, r, h, ka, sa, da, code);
+      if (kind == GAIBU_CIRCULAR_SOLID_O) d.S_SolidO(x, y, r, h, ka, sa, da, code_or_inner_radius);
+      if (kind == GAIBU_CIRCULAR_SOLID_G) d.S_SolidG(x, y, r, h, ka, sa, da, code_or_inner_radius);
+    });
+  });
+}
+
+int32_t gaibu_get_left_out(gaibu_exchange* exchange, gaibu_left_out* out) {
+  if (!exchange || !out) return GAIBU_NULL;
+  return Guarded(exchange, [exchange, out] {
+    gaibu_left_out left;
+    std::memset(static_cast<void*>(&left), 0, sizeof left);
+    Deliver(exchange->data.LeftOut(), left);
+    return Deliver(exchange, left, out, sizeof(gaibu_left_out));
+  });
+}
+
+int32_t gaibu_clear_left_out(gaibu_exchange* exchange) {
+  return Simple(exchange, [](TGaibuData& d) { d.ClearLeftOut(); });
+}
+
+int32_t gaibu_reemit(gaibu_exchange* exchange, const gaibu_overrides* overrides, int32_t polylines,
+                     gaibu_left_out* left_out) {
+  if (!exchange) return GAIBU_NULL;
+  return Guarded(exchange, [=] {
+    gaibu_overrides o;
+    std::memset(static_cast<void*>(&o), 0xFF, sizeof o);  // every field -1: keep
+    if (overrides) {
+      if (overrides->struct_size < sizeof(gaibu_overrides)) {
+        return Fail(exchange, GAIBU_RECORD_SIZE, "struct_size of the overrides");
+      }
+      std::memcpy(static_cast<void*>(&o), overrides, sizeof o);
+    }
+    if (left_out && left_out->struct_size < sizeof(gaibu_left_out)) {
+      return Fail(exchange, GAIBU_RECORD_SIZE, "struct_size of left_out");
+    }
+    TGaibuData& d = exchange->data;
+    const TGaibuData::TLeftOut before = d.LeftOut();
+    if (polylines) {
+      d.S_EntAllp(o.layer_group, o.layer, o.colour, o.line_type, o.width, o.text_colour, o.cc_code, o.solid_colour);
+    } else {
+      d.S_EntAll(o.layer_group, o.layer, o.colour, o.line_type, o.width, o.text_colour, o.cc_code, o.solid_colour);
+    }
+    if (left_out) {
+      const TGaibuData::TLeftOut& after = d.LeftOut();
+      TGaibuData::TLeftOut delta;
+      delta.degenerate = after.degenerate - before.degenerate;
+      delta.outOfRange = after.outOfRange - before.outOfRange;
+      delta.notFinite = after.notFinite - before.notFinite;
+      gaibu_left_out left;
+      std::memset(static_cast<void*>(&left), 0, sizeof left);
+      Deliver(delta, left);
+      return Deliver(exchange, left, left_out, sizeof(gaibu_left_out));
+    }
+    return GAIBU_OK;
+  });
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -233,6 +234,145 @@ TEST(CInterface, AMissingFileGivesAnObjectAtItsDefaults) {
   EXPECT_EQ(gaibu_save_reply(handle.h, test::U8(dir.Path(u"no/such/folder.txt")).c_str()), GAIBU_NOT_SAVED);
 }
 
+namespace {
+
+// The same commands through both interfaces.
+void WriteThroughC(gaibu_exchange* h) {
+  const double x[] = {0, 4, 4, 0}, y[] = {0, 0, 3, 3};
+  gaibu_begin_commands(h);
+  gaibu_set_layer_group(h, 2);
+  gaibu_set_layer(h, 11);
+  gaibu_set_colour(h, 5, 0);
+  gaibu_set_line_type(h, 3, 1);
+  gaibu_set_width(h, 2);
+  gaibu_set_text_type(h, 0, 2.5, 3.5, 0.25, 4, 0);
+  gaibu_set_cc_code(h, 3);
+  gaibu_set_font(h, "\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D");
+  gaibu_set_point_colour(h, 7, 0);
+  gaibu_set_solid_colour(h, 10);
+  gaibu_set_solid_rgb(h, 10, 20, 30);
+  gaibu_set_attributes(h, 9);
+  gaibu_write_comment(h, "a comment");
+  gaibu_write_raw(h, "hk 1");
+  gaibu_write_line(h, 1.0 / 3.0, -2, 1e-7, 123456789.125);
+  gaibu_write_point(h, 1, 2);
+  gaibu_write_mark(h, 1, 2, 1.5, 45, 3);
+  gaibu_write_circle(h, 5, 5, 2);
+  gaibu_write_arc(h, 0, 0, 3, 10, 80, 0.5, 30);
+  gaibu_write_text(h, 2, 1, 2, 0.70710678118654757, 0.70710678118654746, "\xE6\x97\xA5\xE6\x9C\xAC text");
+  gaibu_write_dimension(h, 0, 0, 1.0 / 3.0, 2.0 / 3.0, 0, 1, 1, 0, "");
+  gaibu_write_solid(h, 4, x, y);
+  gaibu_write_solid(h, 3, x, y);
+  gaibu_write_circular_solid(h, GAIBU_CIRCULAR_SOLID, 0, 0, 5, 1, 0, 0, 90, 5);
+  gaibu_write_circular_solid(h, GAIBU_CIRCULAR_SOLID_G, 0, 0, 5, 1, 0, 0, 90, 2.5);
+}
+
+void WriteThroughCpp(TGaibuData& g) {
+  g.S_Init();
+  g.S_LGrp(2);
+  g.S_Lay(11);
+  g.S_Col(5, 0);
+  g.S_Ltp(3, 1);
+  g.S_Wid(2);
+  g.S_Mjs(0, 2.5, 3.5, 0.25, 4, 0);
+  g.S_Mbs(3);
+  g.S_Font(u"\uFF2D\uFF33 \u660E\u671D");
+  g.S_PCol(7, 0);
+  g.S_SCol(10);
+  g.S_SColRGB(10, 20, 30);
+  g.S_Attr(9);
+  g.S_Comment(u"a comment");
+  g.SendMem(u"hk 1");
+  g.S_Line(1.0 / 3.0, -2, 1e-7, 123456789.125);
+  g.S_Ten(1, 2);
+  g.S_Mark(1, 2, 1.5, 45, 3);
+  g.S_Circle(5, 5, 2);
+  g.S_Arc(0, 0, 3, 10, 80, 0.5, 30);
+  g.S_Text(2, 1, 2, 0.70710678118654757, 0.70710678118654746, u"\u65E5\u672C text");
+  g.S_Dim(0, 0, 1.0 / 3.0, 2.0 / 3.0, 0, 1, 1, 0, u"");
+  g.S_Solid4(0, 0, 4, 0, 4, 3, 0, 3);
+  g.S_Solid3(0, 0, 4, 0, 4, 3);
+  g.S_SolidC(0, 0, 5, 1, 0, 0, 90, 5);
+  g.S_SolidG(0, 0, 5, 1, 0, 0, 90, 2.5);
+}
+
+}  // namespace
+
+TEST(CInterface, CommandsWriteWhatTheCppInterfaceWrites) {
+  test::ScratchDir dir;
+  for (const char* fixture : {"sample_utf8.txt", "sample_cp932.txt"}) {
+    SCOPED_TRACE(fixture);
+    Handle handle;
+    ASSERT_EQ(gaibu_read(FixturePath(fixture).c_str(), &handle.h), GAIBU_OK);
+    WriteThroughC(handle.h);
+    gaibu_overrides overrides;
+    std::memset(&overrides, 0xFF, sizeof overrides);
+    overrides.struct_size = sizeof overrides;
+    overrides.colour = 2;
+    gaibu_left_out left = Sized<gaibu_left_out>();
+    ASSERT_EQ(gaibu_reemit(handle.h, &overrides, 1, &left), GAIBU_OK);
+    ASSERT_EQ(gaibu_reemit(handle.h, nullptr, 0, nullptr), GAIBU_OK);
+    ASSERT_EQ(gaibu_save_commands(handle.h, test::U8(dir.Path(u"c.txt")).c_str()), GAIBU_OK);
+
+    TGaibuData g;
+    g.OpenTempFile(test::Fixture(platform::FromUtf8(fixture)));
+    WriteThroughCpp(g);
+    g.S_EntAllp(-1, -1, 2, -1, -1, -1, -1, -1);
+    g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
+    ASSERT_TRUE(g.SaveCommandFile(dir.Path(u"cpp.txt")));
+    EXPECT_EQ(test::ReadBytes(dir.Path(u"c.txt")), test::ReadBytes(dir.Path(u"cpp.txt")));
+    EXPECT_GT(test::ReadBytes(dir.Path(u"c.txt")).size(), 400u);
+    int32_t lines = 0;
+    gaibu_command_count(handle.h, &lines);
+    EXPECT_EQ(lines, g.t_MemN);
+  }
+}
+
+TEST(CInterface, WhatIsLeftOutIsReportedWithItsReason) {
+  Handle handle;
+  ASSERT_EQ(gaibu_new(&handle.h), GAIBU_OK);
+  gaibu_exchange* h = handle.h;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(gaibu_write_line(h, 1, 1, 1, 1), GAIBU_LEFT_OUT);
+  EXPECT_NE(std::string(gaibu_errmsg(h)).find("degenerate"), std::string::npos);
+  EXPECT_EQ(gaibu_write_circular_solid(h, GAIBU_CIRCULAR_SOLID, 0, 0, 1, 1, 0, 0, 90, 99), GAIBU_LEFT_OUT);
+  EXPECT_NE(std::string(gaibu_errmsg(h)).find("code"), std::string::npos);
+  EXPECT_EQ(gaibu_write_circular_solid(h, GAIBU_CIRCULAR_SOLID, 0, 0, 1, 1, 0, 0, 90, 5.5), GAIBU_LEFT_OUT);
+  EXPECT_EQ(gaibu_write_point(h, nan, 0), GAIBU_LEFT_OUT);
+  EXPECT_NE(std::string(gaibu_errmsg(h)).find("finite"), std::string::npos);
+  EXPECT_EQ(gaibu_write_line(h, 0, 0, 1, 1), GAIBU_OK);
+  EXPECT_STREQ(gaibu_errmsg(h), "");
+  gaibu_left_out left = Sized<gaibu_left_out>();
+  ASSERT_EQ(gaibu_get_left_out(h, &left), GAIBU_OK);
+  EXPECT_EQ(left.degenerate, 1);
+  EXPECT_EQ(left.out_of_range, 2);
+  EXPECT_EQ(left.not_finite, 1);
+  ASSERT_EQ(gaibu_clear_left_out(h), GAIBU_OK);
+  ASSERT_EQ(gaibu_get_left_out(h, &left), GAIBU_OK);
+  EXPECT_EQ(left.degenerate + left.out_of_range + left.not_finite, 0);
+  // Wrong arguments are statuses, and nothing is written for them.
+  const double x[] = {0, 1, 2, 3};
+  EXPECT_EQ(gaibu_write_solid(h, 5, x, x), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_write_solid(h, 2, nullptr, x), GAIBU_NULL);
+  EXPECT_EQ(gaibu_write_circular_solid(h, 11, 0, 0, 1, 1, 0, 0, 90, 0), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_write_text(h, 0, 0, 0, 1, 0, "\xFF bad"), GAIBU_BAD_TEXT);
+  EXPECT_EQ(gaibu_write_text(h, 0, 0, 0, 1, 0, "\xED\xA0\x80"), GAIBU_BAD_TEXT);  // a surrogate
+  EXPECT_EQ(gaibu_write_raw(h, nullptr), GAIBU_NULL);
+  int32_t lines = 0;
+  gaibu_command_count(h, &lines);
+  EXPECT_EQ(lines, 1);
+  // Re-emission counts what it leaves out of what the file held.
+  test::ScratchDir dir;
+  const std::u16string file = dir.Write(u"in.txt", "ci 0 0 0\r\nsc 0 0 1 1 0 0 90 77\r\n0 0 1 1\r\n");
+  Handle read;
+  ASSERT_EQ(gaibu_read(test::U8(file).c_str(), &read.h), GAIBU_OK);
+  left = Sized<gaibu_left_out>();
+  ASSERT_EQ(gaibu_reemit(read.h, nullptr, 0, &left), GAIBU_OK);
+  EXPECT_EQ(left.degenerate, 1);
+  EXPECT_EQ(left.out_of_range, 1);
+  EXPECT_EQ(left.not_finite, 0);
+}
+
 TEST(CInterface, WorksFromC99) {
   char out[4096] = {};
   ASSERT_EQ(c99_walk(FixturePath("every_kind.txt").c_str(), out, sizeof out), GAIBU_OK);
@@ -275,7 +415,12 @@ std::string NumbersOf(const char* fixture) {
     if (e.kind == GAIBU_BLOCK) e.u.block.name = nullptr;
     bits.append(reinterpret_cast<const char*>(&e), sizeof e);
   }
-  return bits;
+  // And the bytes of what is written back.
+  test::ScratchDir dir;
+  WriteThroughC(handle.h);
+  gaibu_reemit(handle.h, nullptr, 1, nullptr);
+  gaibu_save_commands(handle.h, test::U8(dir.Path(u"out.txt")).c_str());
+  return bits + test::ReadBytes(dir.Path(u"out.txt"));
 }
 
 }  // namespace

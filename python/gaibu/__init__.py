@@ -20,7 +20,7 @@ from . import _native
 
 __all__ = ["GaibuError", "Exchange", "read", "new", "version", "Attributes", "Line", "Circle", "Arc", "Text",
            "Point", "Mark", "Dimension", "Block", "Solid", "CircularSolid", "Settings", "TextType",
-           "IndicatedPoint", "Entity"]
+           "IndicatedPoint", "Entity", "LeftOut"]
 
 _lib = _native.load()
 
@@ -219,6 +219,14 @@ class IndicatedPoint:
     marker: int  # after the point's number: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
 
 
+@dataclass(frozen=True)
+class LeftOut:
+    """Entities the writer left out, by reason."""
+    degenerate: int = 0    # geometry of no extent
+    out_of_range: int = 0  # a code outside its range
+    not_finite: int = 0    # a value that is not finite
+
+
 def _attributes(a: _native.Attributes) -> Attributes:
     return Attributes(a.indicated_point, a.layer_group, a.layer, a.colour, a.line_type, a.width, a.flags)
 
@@ -374,6 +382,124 @@ class Exchange:
     def discard_commands(self) -> None:
         """Discards the command lines written so far: the reply becomes "hq"."""
         self._check(_lib.gaibu_discard_commands(self._live()))
+
+    # Writing commands. Pen commands write their line only when the value
+    # changes (or after begin_commands); mode 1 maps a compact colour or line
+    # type number to the host's code. Entity commands return True when the
+    # entity was written and False when the writer left it out (degenerate
+    # geometry, a code out of range, a value that is not finite).
+
+    def _write(self, status: int) -> bool:
+        if status == _native.LEFT_OUT:
+            return False
+        self._check(status)
+        return True
+
+    def begin_commands(self) -> None:
+        self._check(_lib.gaibu_begin_commands(self._live()))
+
+    def set_layer_group(self, layer_group: int) -> None:
+        self._check(_lib.gaibu_set_layer_group(self._live(), layer_group))
+
+    def set_layer(self, layer: int) -> None:
+        self._check(_lib.gaibu_set_layer(self._live(), layer))
+
+    def set_colour(self, colour: int, mode: int = 0) -> None:
+        self._check(_lib.gaibu_set_colour(self._live(), colour, mode))
+
+    def set_line_type(self, line_type: int, mode: int = 0) -> None:
+        self._check(_lib.gaibu_set_line_type(self._live(), line_type, mode))
+
+    def set_width(self, width: int) -> None:
+        self._check(_lib.gaibu_set_width(self._live(), width))
+
+    def set_text_type(self, text_type: int, width: float = 0, height: float = 0, spacing: float = 0,
+                      colour: int = 1, mode: int = 0) -> None:
+        self._check(_lib.gaibu_set_text_type(self._live(), text_type, width, height, spacing, colour, mode))
+
+    def set_cc_code(self, cc_code: int) -> None:
+        self._check(_lib.gaibu_set_cc_code(self._live(), cc_code))
+
+    def set_font(self, font: str) -> None:
+        self._check(_lib.gaibu_set_font(self._live(), font.encode("utf-8")))
+
+    def set_point_colour(self, colour: int, mode: int = 0) -> None:
+        self._check(_lib.gaibu_set_point_colour(self._live(), colour, mode))
+
+    def set_solid_colour(self, colour: int) -> None:
+        self._check(_lib.gaibu_set_solid_colour(self._live(), colour))
+
+    def set_solid_rgb(self, red: int, green: int, blue: int) -> None:
+        self._check(_lib.gaibu_set_solid_rgb(self._live(), red, green, blue))
+
+    def set_attributes(self, flags: int) -> None:
+        self._check(_lib.gaibu_set_attributes(self._live(), flags))
+
+    def write_raw(self, line: str) -> None:
+        self._check(_lib.gaibu_write_raw(self._live(), line.encode("utf-8")))
+
+    def write_comment(self, comment: str) -> None:
+        self._check(_lib.gaibu_write_comment(self._live(), comment.encode("utf-8")))
+
+    def write_line(self, x1: float, y1: float, x2: float, y2: float) -> bool:
+        return self._write(_lib.gaibu_write_line(self._live(), x1, y1, x2, y2))
+
+    def write_point(self, x: float, y: float) -> bool:
+        return self._write(_lib.gaibu_write_point(self._live(), x, y))
+
+    def write_mark(self, x: float, y: float, scale: float, angle: float, code: int) -> bool:
+        return self._write(_lib.gaibu_write_mark(self._live(), x, y, scale, angle, code))
+
+    def write_circle(self, centre_x: float, centre_y: float, radius: float) -> bool:
+        return self._write(_lib.gaibu_write_circle(self._live(), centre_x, centre_y, radius))
+
+    def write_arc(self, centre_x: float, centre_y: float, radius: float, start_angle: float, end_angle: float,
+                  flattening: float = 1, tilt: float = 0) -> bool:
+        return self._write(_lib.gaibu_write_arc(self._live(), centre_x, centre_y, radius, start_angle, end_angle,
+                                                flattening, tilt))
+
+    def write_text(self, text_kind: int, x: float, y: float, direction_x: float, direction_y: float,
+                   text: str) -> bool:
+        return self._write(_lib.gaibu_write_text(self._live(), text_kind, x, y, direction_x, direction_y,
+                                                 text.encode("utf-8")))
+
+    def write_dimension(self, x1: float, y1: float, x2: float, y2: float, text_x: float, text_y: float,
+                        direction_x: float, direction_y: float, text: str = "") -> bool:
+        return self._write(_lib.gaibu_write_dimension(self._live(), x1, y1, x2, y2, text_x, text_y, direction_x,
+                                                      direction_y, text.encode("utf-8")))
+
+    def write_solid(self, corners) -> bool:
+        """A solid by two, three or four (x, y) corners."""
+        points = list(corners)
+        xs = (ctypes.c_double * 4)(*[p[0] for p in points][:4])
+        ys = (ctypes.c_double * 4)(*[p[1] for p in points][:4])
+        return self._write(_lib.gaibu_write_solid(self._live(), len(points), xs, ys))
+
+    def write_circular_solid(self, kind: int, centre_x: float, centre_y: float, radius: float, flattening: float,
+                             tilt: float, start_angle: float, sweep: float, code_or_inner_radius: float) -> bool:
+        return self._write(_lib.gaibu_write_circular_solid(self._live(), kind, centre_x, centre_y, radius,
+                                                           flattening, tilt, start_angle, sweep,
+                                                           code_or_inner_radius))
+
+    @property
+    def left_out(self) -> LeftOut:
+        """What the entity commands and re-emission left out so far."""
+        l = self._record(_lib.gaibu_get_left_out, _native.LeftOut)
+        return LeftOut(l.degenerate, l.out_of_range, l.not_finite)
+
+    def clear_left_out(self) -> None:
+        self._check(_lib.gaibu_clear_left_out(self._live()))
+
+    def reemit(self, polylines: bool = False, layer_group: int = -1, layer: int = -1, colour: int = -1,
+               line_type: int = -1, width: int = -1, text_colour: int = -1, cc_code: int = -1,
+               solid_colour: int = -1) -> LeftOut:
+        """Writes every entity held back with its pens (-1 keeps each entity's
+        own); returns what this left out, by reason."""
+        overrides = _native.Overrides(ctypes.sizeof(_native.Overrides), layer_group, layer, colour, line_type, width,
+                                      text_colour, cc_code, solid_colour)
+        left = _native.LeftOut(ctypes.sizeof(_native.LeftOut))
+        self._check(_lib.gaibu_reemit(self._live(), ctypes.byref(overrides), int(polylines), ctypes.byref(left)))
+        return LeftOut(left.degenerate, left.out_of_range, left.not_finite)
 
     def save_reply(self, path: Union[str, os.PathLike]) -> None:
         """Writes the commands over the host's exchange file, in place; when

@@ -16,6 +16,7 @@ BAD_TEXT = 5
 NOT_SAVED = 6
 RECORD_SIZE = 7
 FAILED = 8
+LEFT_OUT = 9
 
 
 class Attributes(ctypes.Structure):
@@ -111,6 +112,17 @@ class IndicatedPoint(ctypes.Structure):
                 ("y", ctypes.c_double), ("marker", ctypes.c_int32)]
 
 
+class LeftOut(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("degenerate", ctypes.c_int32), ("out_of_range", ctypes.c_int32),
+                ("not_finite", ctypes.c_int32)]
+
+
+class Overrides(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("layer_group", ctypes.c_int32), ("layer", ctypes.c_int32),
+                ("colour", ctypes.c_int32), ("line_type", ctypes.c_int32), ("width", ctypes.c_int32),
+                ("text_colour", ctypes.c_int32), ("cc_code", ctypes.c_int32), ("solid_colour", ctypes.c_int32)]
+
+
 def _library_path() -> str:
     """The shared library: GAIBU_LIBRARY when set, else the one beside this
     package, else the system's."""
@@ -151,6 +163,35 @@ def load() -> ctypes.CDLL:
         "gaibu_save_commands": (status, [handle, ctypes.c_char_p]),
         "gaibu_discard_commands": (status, [handle]),
         "gaibu_command_count": (status, [handle, number]),
+        "gaibu_begin_commands": (status, [handle]),
+        "gaibu_set_layer_group": (status, [handle, ctypes.c_int32]),
+        "gaibu_set_layer": (status, [handle, ctypes.c_int32]),
+        "gaibu_set_colour": (status, [handle, ctypes.c_int32, ctypes.c_int32]),
+        "gaibu_set_line_type": (status, [handle, ctypes.c_int32, ctypes.c_int32]),
+        "gaibu_set_width": (status, [handle, ctypes.c_int32]),
+        "gaibu_set_text_type": (status, [handle, ctypes.c_int32, ctypes.c_double, ctypes.c_double, ctypes.c_double,
+                                         ctypes.c_int32, ctypes.c_int32]),
+        "gaibu_set_cc_code": (status, [handle, ctypes.c_int32]),
+        "gaibu_set_font": (status, [handle, ctypes.c_char_p]),
+        "gaibu_set_point_colour": (status, [handle, ctypes.c_int32, ctypes.c_int32]),
+        "gaibu_set_solid_colour": (status, [handle, ctypes.c_int32]),
+        "gaibu_set_solid_rgb": (status, [handle, ctypes.c_int32, ctypes.c_int32, ctypes.c_int32]),
+        "gaibu_set_attributes": (status, [handle, ctypes.c_int32]),
+        "gaibu_write_raw": (status, [handle, ctypes.c_char_p]),
+        "gaibu_write_comment": (status, [handle, ctypes.c_char_p]),
+        "gaibu_write_line": (status, [handle] + [ctypes.c_double] * 4),
+        "gaibu_write_point": (status, [handle] + [ctypes.c_double] * 2),
+        "gaibu_write_mark": (status, [handle] + [ctypes.c_double] * 4 + [ctypes.c_int32]),
+        "gaibu_write_circle": (status, [handle] + [ctypes.c_double] * 3),
+        "gaibu_write_arc": (status, [handle] + [ctypes.c_double] * 7),
+        "gaibu_write_text": (status, [handle, ctypes.c_int32] + [ctypes.c_double] * 4 + [ctypes.c_char_p]),
+        "gaibu_write_dimension": (status, [handle] + [ctypes.c_double] * 8 + [ctypes.c_char_p]),
+        "gaibu_write_solid": (status, [handle, ctypes.c_int32, ctypes.POINTER(ctypes.c_double),
+                                       ctypes.POINTER(ctypes.c_double)]),
+        "gaibu_write_circular_solid": (status, [handle, ctypes.c_int32] + [ctypes.c_double] * 8),
+        "gaibu_get_left_out": (status, [handle, ctypes.POINTER(LeftOut)]),
+        "gaibu_clear_left_out": (status, [handle]),
+        "gaibu_reemit": (status, [handle, ctypes.POINTER(Overrides), ctypes.c_int32, ctypes.POINTER(LeftOut)]),
     }
     for name, (result, arguments) in signatures.items():
         function = getattr(lib, name)

@@ -52,6 +52,7 @@ extern "C" {
 #define GAIBU_NOT_SAVED 6     /* the file could not be written whole */
 #define GAIBU_RECORD_SIZE 7   /* struct_size smaller than the first version of the record */
 #define GAIBU_FAILED 8        /* an unexpected failure inside the library */
+#define GAIBU_LEFT_OUT 9      /* the entity was not written: see gaibu_errmsg for why */
 
 /* One exchange object: settings, indicated points, entities, command lines. */
 typedef struct gaibu_exchange gaibu_exchange;
@@ -247,6 +248,83 @@ GAIBU_C_API int32_t gaibu_entity_count(gaibu_exchange *exchange, int32_t *out);
 
 /* The entity at position index (0 to count - 1) of the order. */
 GAIBU_C_API int32_t gaibu_get_entity(gaibu_exchange *exchange, int32_t index, gaibu_entity *out);
+
+/* Writing commands. The write side keeps a pen state: a pen command writes
+ * its line only when its value differs from the last one written (or after
+ * gaibu_begin_commands, which resets the pen state and makes the next pen
+ * command of each kind write its line). A mode of 1 maps a compact colour or
+ * line-type number to the host's code; 0 takes the value as the host's code. */
+GAIBU_C_API int32_t gaibu_begin_commands(gaibu_exchange *exchange);
+GAIBU_C_API int32_t gaibu_set_layer_group(gaibu_exchange *exchange, int32_t layer_group);
+GAIBU_C_API int32_t gaibu_set_layer(gaibu_exchange *exchange, int32_t layer);
+GAIBU_C_API int32_t gaibu_set_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_set_line_type(gaibu_exchange *exchange, int32_t line_type, int32_t mode);
+GAIBU_C_API int32_t gaibu_set_width(gaibu_exchange *exchange, int32_t width);
+/* The text type (1 to 10, or 0 with free sizes and colour). */
+GAIBU_C_API int32_t gaibu_set_text_type(gaibu_exchange *exchange, int32_t text_type, double width, double height,
+                                        double spacing, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_set_cc_code(gaibu_exchange *exchange, int32_t cc_code);
+GAIBU_C_API int32_t gaibu_set_font(gaibu_exchange *exchange, const char *font);
+GAIBU_C_API int32_t gaibu_set_point_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_set_solid_colour(gaibu_exchange *exchange, int32_t colour);
+GAIBU_C_API int32_t gaibu_set_solid_rgb(gaibu_exchange *exchange, int32_t red, int32_t green, int32_t blue);
+/* The attribute lines "z1" to "z5" for the next entity (bits 1 to 16). */
+GAIBU_C_API int32_t gaibu_set_attributes(gaibu_exchange *exchange, int32_t flags);
+/* A command line as it is (UTF-8, one line), and a comment "h#…". */
+GAIBU_C_API int32_t gaibu_write_raw(gaibu_exchange *exchange, const char *line);
+GAIBU_C_API int32_t gaibu_write_comment(gaibu_exchange *exchange, const char *comment);
+
+/* Entity commands: each writes one entity (a dimension three lines), or
+ * nothing and GAIBU_LEFT_OUT, with the reason in gaibu_errmsg, for
+ * degenerate geometry, a code outside its range or a value that is not
+ * finite. Angles in degrees. */
+GAIBU_C_API int32_t gaibu_write_line(gaibu_exchange *exchange, double x1, double y1, double x2, double y2);
+GAIBU_C_API int32_t gaibu_write_point(gaibu_exchange *exchange, double x, double y);
+GAIBU_C_API int32_t gaibu_write_mark(gaibu_exchange *exchange, double x, double y, double scale, double angle,
+                                     int32_t code);
+GAIBU_C_API int32_t gaibu_write_circle(gaibu_exchange *exchange, double centre_x, double centre_y, double radius);
+GAIBU_C_API int32_t gaibu_write_arc(gaibu_exchange *exchange, double centre_x, double centre_y, double radius,
+                                    double start_angle, double end_angle, double flattening, double tilt);
+GAIBU_C_API int32_t gaibu_write_text(gaibu_exchange *exchange, int32_t text_kind, double x, double y,
+                                     double direction_x, double direction_y, const char *text);
+GAIBU_C_API int32_t gaibu_write_dimension(gaibu_exchange *exchange, double x1, double y1, double x2, double y2,
+                                          double text_x, double text_y, double direction_x, double direction_y,
+                                          const char *text);
+/* A solid by 2, 3 or 4 corners, x[k] and y[k]. */
+GAIBU_C_API int32_t gaibu_write_solid(gaibu_exchange *exchange, int32_t corners, const double *x, const double *y);
+/* A circular solid of kind 12 to 15: code_or_inner_radius is the code of
+ * "sc" and "se", the inner radius of "so" and "sg". */
+GAIBU_C_API int32_t gaibu_write_circular_solid(gaibu_exchange *exchange, int32_t kind, double centre_x,
+                                               double centre_y, double radius, double flattening, double tilt,
+                                               double start_angle, double sweep, double code_or_inner_radius);
+
+/* What the entity commands and re-emission left out since the handle was
+ * made or the counts were cleared, by reason. */
+typedef struct gaibu_left_out {
+  uint32_t struct_size;
+  int32_t degenerate;    /* geometry of no extent */
+  int32_t out_of_range;  /* a code outside its range */
+  int32_t not_finite;    /* a value that is not finite */
+} gaibu_left_out;
+
+GAIBU_C_API int32_t gaibu_get_left_out(gaibu_exchange *exchange, gaibu_left_out *out);
+GAIBU_C_API int32_t gaibu_clear_left_out(gaibu_exchange *exchange);
+
+/* Overrides of re-emission: a value of -1 keeps each entity's own (layer
+ * group and layer: any value outside 0 to 15). */
+typedef struct gaibu_overrides {
+  uint32_t struct_size;
+  int32_t layer_group, layer, colour, line_type, width;
+  int32_t text_colour;
+  int32_t cc_code;
+  int32_t solid_colour;  /* used when colour is 10 */
+} gaibu_overrides;
+
+/* Writes every entity held back with its pens (overrides may be null: keep
+ * everything); with polylines, the lines of each polyline together between
+ * "pl" and "#". left_out, when not null, receives what this call left out. */
+GAIBU_C_API int32_t gaibu_reemit(gaibu_exchange *exchange, const gaibu_overrides *overrides, int32_t polylines,
+                                 gaibu_left_out *left_out);
 
 /* Saving the command lines written so far ("hq", nothing to draw, when
  * there are none), each ended by CR LF, UTF-8 with its mark when the file
