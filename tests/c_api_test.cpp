@@ -16,6 +16,8 @@
 #include "gaibu/platform/platform.h"
 #include "tests/test_support.h"
 
+using test::GaibuProbe;
+
 extern "C" int32_t c99_walk(const char* path, char* out, size_t size);
 
 namespace {
@@ -371,6 +373,78 @@ TEST(CInterface, WhatIsLeftOutIsReportedWithItsReason) {
   EXPECT_EQ(left.degenerate, 1);
   EXPECT_EQ(left.out_of_range, 1);
   EXPECT_EQ(left.not_finite, 0);
+}
+
+// The builder through both interfaces holds the same entities and writes
+// them back alike; what it leaves out is reported.
+TEST(CInterface, TheBuilderBuildsWhatTheCppBuilderBuilds) {
+  const double x[] = {0, 4, 4, 0}, y[] = {0, 0, 3, 3};
+  Handle handle;
+  ASSERT_EQ(gaibu_new(&handle.h), GAIBU_OK);
+  gaibu_exchange* h = handle.h;
+  gaibu_build_set_layer_group(h, 3);
+  gaibu_build_set_layer(h, 4);
+  gaibu_build_set_colour(h, 6, 0);
+  gaibu_build_set_line_type(h, 2, 1);
+  gaibu_build_set_width(h, 1);
+  gaibu_build_set_text_type(h, 2, 0, 0, 0, 0, 0);
+  gaibu_build_set_cc_code(h, 1);
+  gaibu_build_set_font(h, "Font");
+  gaibu_build_set_point_colour(h, 3, 0);
+  gaibu_build_set_solid_colour(h, 10);
+  gaibu_build_set_solid_rgb(h, 1, 2, 3);
+  gaibu_build_set_attributes(h, 3);
+  EXPECT_EQ(gaibu_add_line(h, 0, 0, 1, 1), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_line(h, 1, 1, 1, 1), GAIBU_LEFT_OUT);
+  EXPECT_EQ(gaibu_add_point(h, 1, 2), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_mark(h, 1, 2, 2, 30, 4), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_circle(h, 0, 0, 2), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_arc(h, 0, 0, 3, 10, 80, 0.5, 30), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_text(h, 1, 1, 2, 1, 0, "\xE6\x97\xA5"), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_dimension(h, 0, 0, 3, 4, 1, 1, 1, 0, ""), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_solid(h, 4, x, y), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_circular_solid(h, GAIBU_CIRCULAR_SOLID, 0, 0, 5, 1, 0, 0, 90, 5), GAIBU_OK);
+  EXPECT_EQ(gaibu_add_circular_solid(h, GAIBU_CIRCULAR_SOLID_E, 0, 0, 5, 1, 0, 0, 90, 3), GAIBU_LEFT_OUT);
+  EXPECT_EQ(gaibu_add_circular_solid(h, GAIBU_CIRCULAR_SOLID_O, 0, 0, 5, 1, 0, 0, 90, 2), GAIBU_OK);
+
+  GaibuProbe g;
+  g.A_LGrp(3);
+  g.A_Lay(4);
+  g.A_Col(6, 0);
+  g.A_Ltp(2, 1);
+  g.A_Wid(1);
+  g.A_Mjs(2, 0, 0, 0, 0, 0);
+  g.A_Mbs(1);
+  g.A_Font(u"Font");
+  g.A_PCol(3, 0);
+  g.A_SCol(10);
+  g.A_SColRGB(1, 2, 3);
+  g.A_Attr(3);
+  g.A_Line(0, 0, 1, 1);
+  g.A_Ten(1, 2);
+  g.A_Mark(1, 2, 2, 30, 4);
+  g.A_Circle(0, 0, 2);
+  g.A_Arc(0, 0, 3, 10, 80, 0.5, 30);
+  g.A_Text(1, 1, 2, 1, 0, u"\u65E5");
+  g.A_Dim(0, 0, 3, 4, 1, 1, 1, 0, u"");
+  g.A_Solid4(0, 0, 4, 0, 4, 3, 0, 3);
+  g.A_SolidC(0, 0, 5, 1, 0, 0, 90, 5);
+  g.A_SolidO(0, 0, 5, 1, 0, 0, 90, 2);
+  ExpectSameEntities(h, g);
+
+  gaibu_left_out left = Sized<gaibu_left_out>();
+  ASSERT_EQ(gaibu_get_left_out(h, &left), GAIBU_OK);
+  EXPECT_EQ(left.degenerate, 1);
+  EXPECT_EQ(left.out_of_range, 1);
+
+  test::ScratchDir dir;
+  gaibu_begin_commands(h);
+  ASSERT_EQ(gaibu_reemit(h, nullptr, 1, nullptr), GAIBU_OK);
+  ASSERT_EQ(gaibu_save_commands(h, test::U8(dir.Path(u"c.txt")).c_str()), GAIBU_OK);
+  g.S_Init();
+  g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
+  ASSERT_TRUE(g.SaveCommandFile(dir.Path(u"cpp.txt")));
+  EXPECT_EQ(test::ReadBytes(dir.Path(u"c.txt")), test::ReadBytes(dir.Path(u"cpp.txt")));
 }
 
 TEST(CInterface, WorksFromC99) {

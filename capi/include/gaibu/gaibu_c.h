@@ -326,6 +326,43 @@ typedef struct gaibu_overrides {
 GAIBU_C_API int32_t gaibu_reemit(gaibu_exchange *exchange, const gaibu_overrides *overrides, int32_t polylines,
                                  gaibu_left_out *left_out);
 
+/* The in-memory builder: entities appended to the handle's lists and order
+ * exactly as the writer would write them and the reader read them back,
+ * with the builder's own pen state (set by the gaibu_build_set_* functions,
+ * which write nothing). Each gaibu_add_* returns GAIBU_LEFT_OUT, with the
+ * reason, where the builder stores nothing (degenerate geometry, a code out
+ * of range); the counts of gaibu_get_left_out include them. */
+GAIBU_C_API int32_t gaibu_build_set_layer_group(gaibu_exchange *exchange, int32_t layer_group);
+GAIBU_C_API int32_t gaibu_build_set_layer(gaibu_exchange *exchange, int32_t layer);
+GAIBU_C_API int32_t gaibu_build_set_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_build_set_line_type(gaibu_exchange *exchange, int32_t line_type, int32_t mode);
+GAIBU_C_API int32_t gaibu_build_set_width(gaibu_exchange *exchange, int32_t width);
+GAIBU_C_API int32_t gaibu_build_set_text_type(gaibu_exchange *exchange, int32_t text_type, double width,
+                                              double height, double spacing, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_build_set_cc_code(gaibu_exchange *exchange, int32_t cc_code);
+GAIBU_C_API int32_t gaibu_build_set_font(gaibu_exchange *exchange, const char *font);
+GAIBU_C_API int32_t gaibu_build_set_point_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_build_set_solid_colour(gaibu_exchange *exchange, int32_t colour);
+GAIBU_C_API int32_t gaibu_build_set_solid_rgb(gaibu_exchange *exchange, int32_t red, int32_t green, int32_t blue);
+GAIBU_C_API int32_t gaibu_build_set_attributes(gaibu_exchange *exchange, int32_t flags);
+
+GAIBU_C_API int32_t gaibu_add_line(gaibu_exchange *exchange, double x1, double y1, double x2, double y2);
+GAIBU_C_API int32_t gaibu_add_point(gaibu_exchange *exchange, double x, double y);
+GAIBU_C_API int32_t gaibu_add_mark(gaibu_exchange *exchange, double x, double y, double scale, double angle,
+                                   int32_t code);
+GAIBU_C_API int32_t gaibu_add_circle(gaibu_exchange *exchange, double centre_x, double centre_y, double radius);
+GAIBU_C_API int32_t gaibu_add_arc(gaibu_exchange *exchange, double centre_x, double centre_y, double radius,
+                                  double start_angle, double end_angle, double flattening, double tilt);
+GAIBU_C_API int32_t gaibu_add_text(gaibu_exchange *exchange, int32_t text_kind, double x, double y,
+                                   double direction_x, double direction_y, const char *text);
+GAIBU_C_API int32_t gaibu_add_dimension(gaibu_exchange *exchange, double x1, double y1, double x2, double y2,
+                                        double text_x, double text_y, double direction_x, double direction_y,
+                                        const char *text);
+GAIBU_C_API int32_t gaibu_add_solid(gaibu_exchange *exchange, int32_t corners, const double *x, const double *y);
+GAIBU_C_API int32_t gaibu_add_circular_solid(gaibu_exchange *exchange, int32_t kind, double centre_x,
+                                             double centre_y, double radius, double flattening, double tilt,
+                                             double start_angle, double sweep, double code_or_inner_radius);
+
 /* Saving the command lines written so far ("hq", nothing to draw, when
  * there are none), each ended by CR LF, UTF-8 with its mark when the file
  * read was UTF-8, else the ANSI code page.
