@@ -180,6 +180,18 @@ class PreviewFit {
   double scale_ = 1, centreX_ = 0, centreY_ = 0, pixelX_ = 0, pixelY_ = 0;
 };
 
+// The window object behind one of its windows: handed over with the
+// creation message and kept in the window's user data; null until the form
+// window exists and after it is gone.
+TFormWindow* OwnerOf(HWND hwnd, UINT message, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* owner = reinterpret_cast<TFormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return owner && owner->Handle() ? owner : nullptr;
+}
+
 void PaintPanel(HWND hwnd, HDC dc, HBRUSH background, bool fill) {
   RECT rect;
   ::GetClientRect(hwnd, &rect);
@@ -461,12 +473,8 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
 }
 
 LRESULT CALLBACK TFormWindow::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TFormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || !self->hwnd_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  TFormWindow* self = OwnerOf(hwnd, message, lParam);
+  if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   return self->HandleFormMessage(message, wParam, lParam);
 }
 
@@ -531,12 +539,8 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK TFormWindow::PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TFormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || !self->hwnd_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  TFormWindow* self = OwnerOf(hwnd, message, lParam);
+  if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_COMMAND:
       // The buttons report to their panel; the form handles their clicks.
@@ -567,12 +571,8 @@ LRESULT CALLBACK TFormWindow::PanelProc(HWND hwnd, UINT message, WPARAM wParam, 
 }
 
 LRESULT CALLBACK TFormWindow::PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TFormWindow*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (!self || !self->hwnd_) return ::DefWindowProcW(hwnd, message, wParam, lParam);
+  TFormWindow* self = OwnerOf(hwnd, message, lParam);
+  if (!self) return ::DefWindowProcW(hwnd, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
