@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "app/form.h"
 #include "app/window_placement.h"
@@ -446,11 +447,34 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
     HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
     ::SetTextColor(memory, kPointColour);
     const int radius = Scale(3);
+    POINT at[3] = {};
+    for (int i = 0; i < 3; ++i) at[i] = fit.Maps(points[i]) ? fit.At(points[i]) : POINT{0, 0};
     for (int i = 0; i < 3; ++i) {
       if (!fit.Maps(points[i])) continue;
-      const POINT at = fit.At(points[i]);
-      ::Ellipse(memory, at.x - radius, at.y - radius, at.x + radius + 1, at.y + radius + 1);
-      ::TextOutW(memory, at.x + radius + Scale(2), at.y - Scale(kFontHeight) - radius / 2, Wide(kNames[i]), 2);
+      ::Ellipse(memory, at[i].x - radius, at[i].y - radius, at[i].x + radius + 1, at[i].y + radius + 1);
+      // The name stands on the side away from the nearest other point, so
+      // that names of points close together do not cover each other; names
+      // of points that coincide take turns around them.
+      const int a = (i + 1) % 3, b = (i + 2) % 3;
+      auto distance = [&at, i](int k) {
+        return std::labs(static_cast<long>(at[i].x) - at[k].x) + std::labs(static_cast<long>(at[i].y) - at[k].y);
+      };
+      const int nearest = distance(a) <= distance(b) ? a : b;
+      long awayX = static_cast<long>(at[i].x) - at[nearest].x;
+      long awayY = static_cast<long>(at[i].y) - at[nearest].y;
+      if (awayX == 0 && awayY == 0) {
+        static const long kTurns[3][2] = {{1, 1}, {-1, -1}, {1, -1}};
+        awayX = kTurns[i][0];
+        awayY = kTurns[i][1];
+      }
+      SIZE extent{};
+      ::GetTextExtentPoint32W(memory, Wide(kNames[i]), 2, &extent);
+      const int gap = radius + Scale(2);
+      int left = awayX >= 0 ? at[i].x + gap : at[i].x - gap - extent.cx;
+      int top = awayY > 0 ? at[i].y + radius / 2 : at[i].y - extent.cy - radius / 2;
+      left = std::max(0, std::min(left, static_cast<int>(area.right - extent.cx)));
+      top = std::max(0, std::min(top, static_cast<int>(area.bottom - extent.cy)));
+      ::TextOutW(memory, left, top, Wide(kNames[i]), 2);
     }
     ::SelectObject(memory, oldBrush);
     ::SelectObject(memory, oldPen);
