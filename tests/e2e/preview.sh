@@ -177,7 +177,7 @@ for dpi in 96 120 144 192; do
   set_dpi "$dpi" || { fail "LogPixels $dpi could not be set"; continue; }
   dir=$scratch/dpi
   lay_folder "$dir" "$host"
-  printf '20\r\n20\r\n7\r\n1\r\n100\r\n' >"$dir/parabola.dat"
+  printf '20\r\n20\r\n7\r\n1\r\n12\r\n' >"$dir/parabola.dat"
   if start_dialog "$dir" && read_dialog "$dpi"; then
     read -r _ left top width height < <(grep '^window ' "$scratch/window.txt")
     read -r _ cl ct cw ch < <(grep '^client ' "$scratch/window.txt")
