@@ -108,8 +108,7 @@ for row in "${cases[@]}"; do
   expected=$(expected_reply "$dir" "${divisions:-7}" 1 "${length:-100}")
 
   if ! start_dialog "$dir"; then
-    wait "$dialog_pid"
-    fail "$what: no window within $dialog_patience s (exit code $?)"
+    fail "$what: no window within $dialog_patience s"
     continue
   fi
   if [ -n "$divisions" ]; then

@@ -58,7 +58,7 @@ start_dialog() {  # folder
     cd "$1" || exit 1
     if [ -n "${dialog_file_limit:-}" ]; then trap '' XFSZ; ulimit -f "$dialog_file_limit"; fi
     exec "$WINE" parabola.exe
-  ) >/dev/null 2>&1 &
+  ) >"$scratch/dialog.log" 2>&1 &
   dialog_pid=$!
   window=""
   while [ -z "$window" ] && [ $SECONDS -lt $deadline ] && kill -0 "$dialog_pid" 2>/dev/null; do
@@ -71,7 +71,8 @@ start_dialog() {  # folder
       echo "  no window within $dialog_patience s; ended the dialog"
       end_process "$dialog_pid" "the dialog"
     else
-      echo "  the dialog ended before its window appeared"
+      wait "$dialog_pid"
+      echo "  the dialog ended before its window appeared (exit code $?): $(tail -n 5 "$scratch/dialog.log" | tr '\n' ' ')"
     fi
     return 1
   fi

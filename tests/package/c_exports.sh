@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 native=${1:-$root/build/native}
 windows=${2:-$root/build/windows}
 report_name="c exports"
+# The tools' headings are read below: in English, whatever the locale.
+export LC_ALL=C
 source "$root/tests/report.sh"
 so="$native/capi/libgaibu.so.1"
 dll="$windows/capi/gaibu.dll"

@@ -89,7 +89,7 @@ for exe in "$stage_a"*.exe; do
   else
     pass "$name holds no build folder"
   fi
-  headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+  headers=$(LC_ALL=C x86_64-w64-mingw32-objdump -p "$exe")
   if grep -q -E '^Time/Date[[:space:]]+Thu Jan  1 00:00:00 1970' <<<"$headers"; then
     pass "$name carries no link time"
   else
