@@ -472,8 +472,10 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
       const int gap = radius + Scale(2);
       int left = awayX >= 0 ? at[i].x + gap : at[i].x - gap - extent.cx;
       int top = awayY > 0 ? at[i].y + radius / 2 : at[i].y - extent.cy - radius / 2;
-      left = std::max(0, std::min(left, static_cast<int>(area.right - extent.cx)));
-      top = std::max(0, std::min(top, static_cast<int>(area.bottom - extent.cy)));
+      // Kept inside the frame, clear of its line.
+      const int inset = Scale(3);
+      left = std::max(inset, std::min(left, static_cast<int>(area.right - extent.cx) - inset));
+      top = std::max(inset, std::min(top, static_cast<int>(area.bottom - extent.cy) - inset));
       ::TextOutW(memory, left, top, Wide(kNames[i]), 2);
     }
     ::SelectObject(memory, oldBrush);
