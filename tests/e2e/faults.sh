@@ -32,8 +32,11 @@ for needed in "$exe" "$cli" "$console_exe" "$holder" "$native_tools/exchange_ree
 done
 source "$root/tests/e2e/lib.sh"
 
-# The unprivileged user must reach the folders below.
+# The unprivileged user must reach the folders below, and the front end,
+# whose build folder may be closed to other users.
 chmod 755 "$scratch"
+cp "$cli" "$scratch/parabola_cli" && chmod 755 "$scratch/parabola_cli"
+cli_for_anyone="$scratch/parabola_cli"
 mounted=""
 tool_disk=""
 unprivileged_home=""
@@ -189,7 +192,7 @@ for build in native windows; do
   exchange_before=$(state "$dir/JWC_TEMP.TXT")
   settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
-    as_nobody timeout 120 "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
+    as_nobody timeout 120 "$cli_for_anyone" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
   else
     as_nobody timeout 120 "$WINE" "$dir/parabola_cli.exe" "Z:${dir//\//\\}" 10000 1 100 >/dev/null 2>&1
   fi
@@ -212,7 +215,7 @@ for build in native windows; do
   exchange_before=$(state "$dir/JWC_TEMP.TXT")
   settings_before=$(state "$dir/parabola.dat")
   if [ "$build" = native ]; then
-    as_nobody timeout 120 "$cli" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
+    as_nobody timeout 120 "$cli_for_anyone" "$dir" 10000 1 100 >"$artifacts/native.out" 2>&1
     expect_exit0 $? "$build: read-only files"
     expect_silent "native: read-only files"
     expect_state "$dir/JWC_TEMP.TXT" none "$build: the read-only exchange file is deleted"
