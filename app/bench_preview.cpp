@@ -14,6 +14,7 @@
 #include "app/headless_view.h"
 #include "app/parabola.h"
 #include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "gaibu/util/myfunc.h"
 
 #if defined(_WIN32)
@@ -87,4 +88,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-GAIBU_MAIN("bench_preview", Run)
+GAIBU_MAIN("bench_preview", GAIBU_VERSION, Run)

@@ -274,6 +274,22 @@ extern "C" {
 
 const char* gaibu_version(void) { return GAIBU_VERSION; }
 
+const char* gaibu_executable_folder(void) {
+  // The executable does not move while it runs: worked out once, on the
+  // first call (a thread-safe initialisation), and kept for the process.
+  static const std::string folder = [] {
+    try {
+      const std::u16string path = platform::ExecutablePath();
+      const std::u16string separators{platform::PathSeparator(), u'/'};
+      const std::size_t cut = path.find_last_of(separators);
+      return cut == std::u16string::npos ? std::string() : platform::ToUtf8(path.substr(0, cut + 1));
+    } catch (...) {
+      return std::string();
+    }
+  }();
+  return folder.c_str();
+}
+
 const char* gaibu_status_message(int32_t status) {
   switch (status) {
     case GAIBU_OK: return "done";

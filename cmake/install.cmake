@@ -23,6 +23,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/system.h
               ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/block_storage.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/platform COMPONENT Development)
 
+# The C interface: the shared library (libgaibu.so.1 with its link name, or
+# gaibu.dll in bin with its import library gaibu.lib in lib) and its header.
+install(TARGETS gaibu_c
+  EXPORT GaibuExchangeTargets
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
+install(FILES ${PROJECT_SOURCE_DIR}/capi/include/gaibu/gaibu_c.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu COMPONENT Development)
+# The toolchain file that builds a tool for Windows against a prefix of the
+# Windows build, beside the package that names it.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake
+  DESTINATION ${GAIBU_CMAKE_DIR} COMPONENT Development)
+
 install(EXPORT GaibuExchangeTargets
   NAMESPACE GaibuExchange::
   DESTINATION ${GAIBU_CMAKE_DIR} COMPONENT Development)

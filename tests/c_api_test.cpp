@@ -218,6 +218,17 @@ TEST(CInterface, EveryWrongArgumentIsAStatus) {
   EXPECT_STREQ(gaibu_status_message(99), "unknown status");
 }
 
+TEST(CInterface, TheExecutableFolderHoldsTheRunningProgram) {
+  const std::string folder = gaibu_executable_folder();
+  const std::string program = test::U8(platform::ExecutablePath());
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(folder.back() == '/' || folder.back() == '\\') << folder;
+  // The program's own path is the folder and a file name without separators.
+  ASSERT_EQ(program.compare(0, folder.size(), folder), 0) << program << " in " << folder;
+  EXPECT_EQ(program.find_first_of("/\\", folder.size()), std::string::npos) << program;
+  EXPECT_EQ(gaibu_executable_folder(), gaibu_executable_folder());  // the same static text
+}
+
 TEST(CInterface, AMissingFileGivesAnObjectAtItsDefaults) {
   test::ScratchDir dir;
   Handle handle;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "tools/exchange_dump.h"
 
 #ifdef _WIN32
@@ -24,4 +25,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-GAIBU_MAIN("exchange_dump", Run)
+GAIBU_MAIN("exchange_dump", GAIBU_VERSION, Run)

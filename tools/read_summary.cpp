@@ -8,6 +8,7 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "gaibu/util/myfunc.h"
 
 namespace {
@@ -53,4 +54,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-GAIBU_MAIN("read_summary", Run)
+GAIBU_MAIN("read_summary", GAIBU_VERSION, Run)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "tools/exchange_reemit.h"
 
 namespace {
@@ -18,4 +19,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-GAIBU_MAIN("exchange_reemit", Run)
+GAIBU_MAIN("exchange_reemit", GAIBU_VERSION, Run)

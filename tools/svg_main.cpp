@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "tools/exchange_svg.h"
 
 namespace {
@@ -22,4 +23,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-GAIBU_MAIN("exchange_svg", Run)
+GAIBU_MAIN("exchange_svg", GAIBU_VERSION, Run)

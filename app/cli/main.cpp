@@ -14,6 +14,7 @@
 #include "app/headless_view.h"
 #include "app/parabola.h"
 #include "gaibu/platform/platform.h"
+#include "gaibu/version.h"
 #include "gaibu/util/myfunc.h"
 
 namespace {
@@ -127,4 +128,4 @@ int Run(const std::vector<std::u16string>& args) {
 
 }  // namespace
 
-GAIBU_MAIN("parabola_cli", Run)
+GAIBU_MAIN("parabola_cli", GAIBU_VERSION, Run)

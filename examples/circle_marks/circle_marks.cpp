@@ -10,6 +10,12 @@
 
 #include <gaibu/gaibu.h>
 
+// The tool's own version, which --version prints; CMakeLists.txt passes the
+// project's.
+#ifndef CIRCLE_MARKS_VERSION
+#define CIRCLE_MARKS_VERSION "1.0.0"
+#endif
+
 namespace {
 
 const char kUsage[] =
@@ -95,6 +101,7 @@ int Run(const std::vector<std::u16string>& args) {
 
 // main (wmain on Windows): sets the x87 unit to extended precision before
 // anything is read or computed, so that the library's numbers come out the
-// same on every platform; takes the arguments as UTF-16; answers --version;
+// same on every platform; takes the arguments as UTF-16; answers --version with the
+// tool's own version;
 // and turns an exception into one line on standard error and exit code 1.
-GAIBU_MAIN("circle_marks", Run)
+GAIBU_MAIN("circle_marks", CIRCLE_MARKS_VERSION, Run)

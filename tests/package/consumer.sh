@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The exchange library as a tool author gets it: installed from each build
 # into a fresh prefix, its headers compiled one by one, the example tool
-# (examples/circle_marks) built against the prefix alone and run the way the
-# host runs an external tool, and the package's version rule.
+# (examples/circle_marks) in C++ against the static libraries and in C against
+# the shared library, built against the prefix alone, and natively in Python
+# too, each run the way the host runs an external tool; and the package's
+# version rule.
 #
 #   tests/package/consumer.sh BUILD_WINDOWS BUILD_NATIVE
 #
@@ -41,11 +43,12 @@ logged() {  # log, command...
 }
 
 # Every installed header compiles as the only include of a source file (so
-# each brings what it needs), and the installed headers are exactly those the
-# umbrella header reaches: nothing internal was installed, and nothing the
-# public headers include is missing.
-check_headers() {  # name, prefix, compiler
-  local name=$1 prefix=$2 cxx=$3
+# each brings what it needs; the C interface's header as C99 too), and the
+# installed headers are exactly those the two umbrella headers reach (the C++
+# interface's gaibu/gaibu.h and the C interface's gaibu/gaibu_c.h): nothing
+# internal was installed, and nothing the public headers include is missing.
+check_headers() {  # name, prefix, C++ compiler, C compiler
+  local name=$1 prefix=$2 cxx=$3 cc=$4
   local src=$tmp/header-$name.cpp bad=0 header installed reached stray
   stray=$(cd "$prefix/include" && find . -mindepth 1 -maxdepth 1 ! -name gaibu)
   installed=$(cd "$prefix/include" && find gaibu -type f | sort)
@@ -63,17 +66,25 @@ check_headers() {  # name, prefix, compiler
   else
     fail "$name: every installed header compiles on its own"
   fi
+  printf '#include <gaibu/gaibu_c.h>\n' >"$tmp/header-$name.c"
+  if timeout 120 "$cc" -std=c99 -pedantic -fsyntax-only -Wall -Wextra -Werror -I"$prefix/include" \
+       "$tmp/header-$name.c" >"$tmp/header.log" 2>&1; then
+    pass "$name: gaibu/gaibu_c.h compiles as C99"
+  else
+    head -n 10 "$tmp/header.log" | sed 's/^/    /'
+    fail "$name: gaibu/gaibu_c.h compiles as C99"
+  fi
 
-  printf '#include <gaibu/gaibu.h>\n' >"$src"
+  printf '#include <gaibu/gaibu.h>\n#include <gaibu/gaibu_c.h>\n' >"$src"
   reached=$(timeout 120 "$cxx" -std=c++17 -MM -I"$prefix/include" "$src" 2>/dev/null | tr -s ' \134' '\n' |
     sed -n "s|^$prefix/include/||p" | sort -u)
   if [ -z "$stray" ] && [ -n "$reached" ] && [ "$installed" = "$reached" ]; then
-    pass "$name: the installed headers are the public set reached from gaibu/gaibu.h"
+    pass "$name: the installed headers are the public set reached from gaibu/gaibu.h and gaibu/gaibu_c.h"
   else
     echo "    installed but not reached (<), reached but not installed (>):"
     diff <(echo "$installed") <(echo "$reached") | grep '^[<>]' | sed 's/^/      /'
     [ -z "$stray" ] || echo "    outside include/gaibu: $stray"
-    fail "$name: the installed headers are the public set reached from gaibu/gaibu.h"
+    fail "$name: the installed headers are the public set reached from gaibu/gaibu.h and gaibu/gaibu_c.h"
   fi
 }
 
@@ -104,16 +115,19 @@ EOF
   fi
 }
 
-# The example in a folder whose name has a space, started from another folder:
+# An example in a folder whose name has a space, started from another folder:
 # it must find the exchange file beside itself. Once with the fixture, whose
-# reply must match the expected file byte for byte, and once without an
-# exchange file, which must leave the "hq" reply.
-run_example() {  # name, executable, runner (empty for none)
-  local name=$1 exe=$2 runner=$3
+# reply must match the expected file byte for byte (so the three examples
+# write the same bytes), and once without an exchange file, which must leave
+# the "hq" reply; --version names the example's own version, not the
+# library's.
+run_example() {  # name, runner (empty for none), program, files it needs beside it...
+  local name=$1 runner=$2 exe=$3
+  shift 3
   local dir="$tmp/run $name" bare="$tmp/run $name without file" program rc version
   program=$(basename "$exe")
   mkdir -p "$dir" "$bare"
-  cp "$exe" "$dir/" && cp "$exe" "$bare/"
+  cp "$exe" "$@" "$dir/" && cp "$exe" "$@" "$bare/"
   cp "$example/fixture/JWC_TEMP.TXT" "$dir/JWC_TEMP.TXT"
 
   (cd "$tmp" && timeout 120 ${runner:+"$runner"} "$dir/$program") >"$tmp/run-$name.log" 2>&1
@@ -140,20 +154,20 @@ run_example() {  # name, executable, runner (empty for none)
     fail "$name: without an exchange file the reply is \"hq\""
   fi
 
-  version=$(sed -n 's/^#define GAIBU_VERSION "\(.*\)"$/\1/p' "$tmp/prefix-$name/include/gaibu/version.h")
+  version=$(sed -nE 's/^project\(circle_marks VERSION ([0-9.]+) .*/\1/p' "$example/CMakeLists.txt")
   if [ -n "$version" ] &&
      [ "$(cd "$tmp" && timeout 120 ${runner:+"$runner"} "$dir/$program" --version 2>/dev/null | tr -d '\r')" = \
        "circle_marks $version" ]; then
-    pass "$name: --version prints \"circle_marks $version\" from the installed version.h"
+    pass "$name: --version prints the example's own \"circle_marks $version\""
   else
-    fail "$name: --version prints \"circle_marks $version\" from the installed version.h"
+    fail "$name: --version prints the example's own \"circle_marks $version\""
   fi
 }
 
 # Installs, checks and builds against one prefix; runs the example with runner.
-consume() {  # name, build folder, compiler, runner, cmake arguments for the example...
-  local name=$1 build=$2 cxx=$3 runner=$4
-  shift 4
+consume() {  # name, build folder, C++ compiler, C compiler, runner, cmake arguments for the example...
+  local name=$1 build=$2 cxx=$3 cc=$4 runner=$5
+  shift 5
   local prefix=$tmp/prefix-$name out=$tmp/example-$name exe
   echo "$name ($build):"
   if logged "$tmp/install-$name.log" timeout 300 cmake --install "$build" --prefix "$prefix" &&
@@ -163,12 +177,13 @@ consume() {  # name, build folder, compiler, runner, cmake arguments for the exa
     fail "$name: installs into a fresh prefix with its CMake package"
     return
   fi
-  check_headers "$name" "$prefix" "$cxx"
+  check_headers "$name" "$prefix" "$cxx" "$cc"
   check_version_rule "$name" "$prefix"
 
   # -Werror: the example must build cleanly against the installed headers;
   # the package must come from this prefix, not from some other install.
   if logged "$tmp/configure-$name.log" timeout 300 cmake -S "$example" -B "$out" -DCMAKE_CXX_FLAGS=-Werror \
+       -DCMAKE_C_FLAGS=-Werror \
        -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF "$@" &&
      [ "$(sed -n 's/^GaibuExchange_DIR:[A-Z]*=//p' "$out/CMakeCache.txt")" = "$prefix/lib/cmake/GaibuExchange" ] &&
      logged "$tmp/build-$name.log" timeout 300 cmake --build "$out"; then
@@ -178,12 +193,20 @@ consume() {  # name, build folder, compiler, runner, cmake arguments for the exa
     fail "$name: the example configures and builds against the prefix alone"
     return
   fi
-  exe=$out/circle_marks
-  [ -f "$exe.exe" ] && exe=$exe.exe
-  run_example "$name" "$exe" "$runner"
+  if [ -f "$out/circle_marks.exe" ]; then
+    # The C example's gaibu.dll comes from the prefix, beside the program.
+    run_example "$name" "$runner" "$out/circle_marks.exe"
+    run_example "$name C" "$runner" "$out/circle_marks_c.exe" "$prefix/bin/gaibu.dll"
+  else
+    run_example "$name" "$runner" "$out/circle_marks"
+    # The loader finds libgaibu.so.1 through the path the build recorded.
+    run_example "$name C" "$runner" "$out/circle_marks_c"
+    GAIBU_LIBRARY="$prefix/lib/libgaibu.so.1" PYTHONPATH="$root/python" PYTHONDONTWRITEBYTECODE=1 \
+      run_example "$name Python" /usr/bin/python3 "$example/circle_marks.py"
+  fi
 }
 
-consume native "$build_native" g++ "" -DCMAKE_PREFIX_PATH="$tmp/prefix-native"
+consume native "$build_native" g++ gcc "" -DCMAKE_PREFIX_PATH="$tmp/prefix-native"
 
 # The Windows example runs under Wine; without Wine its runs fail.
 wine_runner=wine-is-missing
@@ -196,7 +219,7 @@ if command -v wine >/dev/null 2>&1; then
 fi
 # The mingw toolchain searches for packages only below its find root, so the
 # prefix's package folder is named directly.
-consume windows "$build_windows" x86_64-w64-mingw32-g++-posix "$wine_runner" \
+consume windows "$build_windows" x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix "$wine_runner" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGaibuExchange_DIR="$tmp/prefix-windows/lib/cmake/GaibuExchange"
 
 finish

@@ -60,6 +60,11 @@ typedef struct gaibu_exchange gaibu_exchange;
 /* The library's version, "MAJOR.MINOR.PATCH"; static. */
 GAIBU_C_API const char *gaibu_version(void);
 
+/* The folder of the running program's executable, UTF-8, ending with its
+ * path separator; static; "" when it cannot be found. The host writes its
+ * exchange file there (not into the working folder) before it starts a tool. */
+GAIBU_C_API const char *gaibu_executable_folder(void);
+
 /* A message in English for a status, static; "unknown status" for others. */
 GAIBU_C_API const char *gaibu_status_message(int32_t status);
 

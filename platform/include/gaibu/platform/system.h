@@ -49,13 +49,18 @@ std::vector<std::u16string> ProgramArguments(int argc, const char* const* argv);
 
 /// The body of a command-line program's main: sets the x87 precision, hands
 /// the arguments to run and returns its exit code. "--version" alone prints
-/// "program VERSION" instead. An exception that run lets out ends the program
-/// with one line on standard error ("program: not enough memory" when memory
-/// ran out) and exit code 1, never with an abort.
+/// "program version" instead (the program's own version), or, when version
+/// is null, "program (exchange library VERSION)". An exception that run lets
+/// out ends the program with one line on standard error ("program: not
+/// enough memory" when memory ran out) and exit code 1, never with an abort.
 #ifdef _WIN32
+int RunMain(const char* program, const char* version, int argc, const wchar_t* const* argv,
+            const std::function<int(const std::vector<std::u16string>&)>& run);
 int RunMain(const char* program, int argc, const wchar_t* const* argv,
             const std::function<int(const std::vector<std::u16string>&)>& run);
 #else
+int RunMain(const char* program, const char* version, int argc, const char* const* argv,
+            const std::function<int(const std::vector<std::u16string>&)>& run);
 int RunMain(const char* program, int argc, const char* const* argv,
             const std::function<int(const std::vector<std::u16string>&)>& run);
 #endif
@@ -63,11 +68,17 @@ int RunMain(const char* program, int argc, const char* const* argv,
 }  // namespace platform
 
 /// Defines the program's main function (wmain on Windows, where the arguments
-/// arrive as UTF-16) as platform::RunMain(program, argc, argv, run).
+/// arrive as UTF-16) as platform::RunMain(program, version, argc, argv, run):
+///   GAIBU_MAIN("my_tool", "2.0.1", Run)   --version prints "my_tool 2.0.1"
+/// The older form GAIBU_MAIN(program, run) names the library's version.
 #ifdef _WIN32
-#define GAIBU_MAIN(program, run) \
-  int wmain(int argc, wchar_t** argv) { return platform::RunMain(program, argc, argv, run); }
+#define GAIBU_MAIN_WITH_VERSION(program, version, run) \
+  int wmain(int argc, wchar_t** argv) { return platform::RunMain(program, version, argc, argv, run); }
 #else
-#define GAIBU_MAIN(program, run) \
-  int main(int argc, char** argv) { return platform::RunMain(program, argc, argv, run); }
+#define GAIBU_MAIN_WITH_VERSION(program, version, run) \
+  int main(int argc, char** argv) { return platform::RunMain(program, version, argc, argv, run); }
 #endif
+#define GAIBU_MAIN_WITHOUT_VERSION(program, run) GAIBU_MAIN_WITH_VERSION(program, nullptr, run)
+#define GAIBU_MAIN_PICK(first, second, third, chosen, ...) chosen
+#define GAIBU_MAIN(...) \
+  GAIBU_MAIN_PICK(__VA_ARGS__, GAIBU_MAIN_WITH_VERSION, GAIBU_MAIN_WITHOUT_VERSION, unused)(__VA_ARGS__)
