@@ -3,7 +3,9 @@
 // a status, and gives the caller's state back on return.
 #include "gaibu/gaibu_c.h"
 
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <new>
 #include <string>
@@ -19,6 +21,7 @@ struct gaibu_exchange {
   // Text handed out, one place per kind of call (see the header).
   std::string drawingFile, font, groupName, layerName;
   std::string entityFont, entityText, dimensionFont, dimensionText, blockName;
+  std::deque<std::string> batchTexts;  // of gaibu_get_entities
 };
 
 namespace {
@@ -268,6 +271,58 @@ void Deliver(const TGaibuData::TLeftOut& left, gaibu_left_out& out) {
   out.not_finite = left.notFinite;
 }
 
+// The places that hold an entity's texts for the caller.
+enum class TextSlot { kFont, kText, kDimensionFont, kDimensionText, kBlockName };
+
+// Fills entity (cleared first, so that no byte of padding carries anything)
+// with the entity at position index of the order; its texts go to the
+// places place(slot) gives. False when index is outside the order.
+template <typename Place>
+bool FillEntity(gaibu_exchange* exchange, int32_t index, gaibu_entity& entity, Place&& place) {
+  std::memset(static_cast<void*>(&entity), 0, sizeof entity);
+  const bool found = exchange->data.VisitEntity(index, [&entity, &place](int32_t kind, const auto& e) {
+    using Record = std::decay_t<decltype(e)>;
+    entity.kind = kind;
+    Fill(entity.attributes, e.att);
+    if constexpr (std::is_same_v<Record, TExEntLine>) {
+      Fill(entity.u.line, e);
+    } else if constexpr (std::is_same_v<Record, TExEntCircle>) {
+      entity.u.circle.centre_x = e.cx, entity.u.circle.centre_y = e.cy, entity.u.circle.radius = e.cr;
+    } else if constexpr (std::is_same_v<Record, TExEntArc>) {
+      gaibu_arc& arc = entity.u.arc;
+      arc.centre_x = e.cx, arc.centre_y = e.cy, arc.radius = e.cr;
+      arc.start_angle = e.sa, arc.end_angle = e.ea, arc.flattening = e.he, arc.tilt = e.ka;
+    } else if constexpr (std::is_same_v<Record, TExEntText>) {
+      Fill(entity.u.text, e, place(TextSlot::kFont), place(TextSlot::kText));
+    } else if constexpr (std::is_same_v<Record, TExEntPnt>) {
+      entity.u.point.x = e.px, entity.u.point.y = e.py;
+    } else if constexpr (std::is_same_v<Record, TExEntMark>) {
+      gaibu_mark& mark = entity.u.mark;
+      mark.x = e.px, mark.y = e.py, mark.scale = e.bai, mark.angle = e.ang, mark.code = e.cod;
+    } else if constexpr (std::is_same_v<Record, TExEntDim>) {
+      Fill(entity.u.dimension.line_attributes, e.lin.att);
+      Fill(entity.u.dimension.line, e.lin);
+      Fill(entity.u.dimension.text_attributes, e.txt.att);
+      Fill(entity.u.dimension.text, e.txt, place(TextSlot::kDimensionFont), place(TextSlot::kDimensionText));
+    } else if constexpr (std::is_same_v<Record, TExEntBlk>) {
+      std::string& name = place(TextSlot::kBlockName);
+      name = Utf8(e.nam);
+      entity.u.block.x = e.px, entity.u.block.y = e.py, entity.u.block.name = name.c_str();
+    } else if constexpr (std::is_same_v<Record, TExEntSld2>) {
+      Fill(entity.u.solid, e, 2);
+    } else if constexpr (std::is_same_v<Record, TExEntSld3>) {
+      Fill(entity.u.solid, e, 3);
+    } else if constexpr (std::is_same_v<Record, TExEntSld4>) {
+      Fill(entity.u.solid, e, 4);
+    } else {
+      Fill(entity.u.circular_solid, e);
+    }
+  });
+  if (!found) return false;
+  entity.index = exchange->data.EntNo[static_cast<std::size_t>(index)].no;
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -479,47 +534,55 @@ int32_t gaibu_get_entity(gaibu_exchange* exchange, int32_t index, gaibu_entity* 
   if (!exchange || !out) return GAIBU_NULL;
   return Guarded(exchange, [exchange, index, out] {
     gaibu_entity entity;
-    std::memset(static_cast<void*>(&entity), 0, sizeof entity);
-    const bool found = exchange->data.VisitEntity(index, [exchange, &entity](int32_t kind, const auto& e) {
-      using Record = std::decay_t<decltype(e)>;
-      entity.kind = kind;
-      Fill(entity.attributes, e.att);
-      if constexpr (std::is_same_v<Record, TExEntLine>) {
-        Fill(entity.u.line, e);
-      } else if constexpr (std::is_same_v<Record, TExEntCircle>) {
-        entity.u.circle.centre_x = e.cx, entity.u.circle.centre_y = e.cy, entity.u.circle.radius = e.cr;
-      } else if constexpr (std::is_same_v<Record, TExEntArc>) {
-        gaibu_arc& arc = entity.u.arc;
-        arc.centre_x = e.cx, arc.centre_y = e.cy, arc.radius = e.cr;
-        arc.start_angle = e.sa, arc.end_angle = e.ea, arc.flattening = e.he, arc.tilt = e.ka;
-      } else if constexpr (std::is_same_v<Record, TExEntText>) {
-        Fill(entity.u.text, e, exchange->entityFont, exchange->entityText);
-      } else if constexpr (std::is_same_v<Record, TExEntPnt>) {
-        entity.u.point.x = e.px, entity.u.point.y = e.py;
-      } else if constexpr (std::is_same_v<Record, TExEntMark>) {
-        gaibu_mark& mark = entity.u.mark;
-        mark.x = e.px, mark.y = e.py, mark.scale = e.bai, mark.angle = e.ang, mark.code = e.cod;
-      } else if constexpr (std::is_same_v<Record, TExEntDim>) {
-        Fill(entity.u.dimension.line_attributes, e.lin.att);
-        Fill(entity.u.dimension.line, e.lin);
-        Fill(entity.u.dimension.text_attributes, e.txt.att);
-        Fill(entity.u.dimension.text, e.txt, exchange->dimensionFont, exchange->dimensionText);
-      } else if constexpr (std::is_same_v<Record, TExEntBlk>) {
-        exchange->blockName = Utf8(e.nam);
-        entity.u.block.x = e.px, entity.u.block.y = e.py, entity.u.block.name = exchange->blockName.c_str();
-      } else if constexpr (std::is_same_v<Record, TExEntSld2>) {
-        Fill(entity.u.solid, e, 2);
-      } else if constexpr (std::is_same_v<Record, TExEntSld3>) {
-        Fill(entity.u.solid, e, 3);
-      } else if constexpr (std::is_same_v<Record, TExEntSld4>) {
-        Fill(entity.u.solid, e, 4);
-      } else {
-        Fill(entity.u.circular_solid, e);
+    const auto place = [exchange](TextSlot slot) -> std::string& {
+      switch (slot) {
+        case TextSlot::kFont: return exchange->entityFont;
+        case TextSlot::kText: return exchange->entityText;
+        case TextSlot::kDimensionFont: return exchange->dimensionFont;
+        case TextSlot::kDimensionText: return exchange->dimensionText;
+        case TextSlot::kBlockName: break;
       }
-    });
-    if (!found) return OutOfRange(exchange, "entity", index);
-    entity.index = exchange->data.EntNo[index].no;
+      return exchange->blockName;
+    };
+    if (!FillEntity(exchange, index, entity, place)) return OutOfRange(exchange, "entity", index);
     return Deliver(exchange, entity, out, sizeof(gaibu_entity));
+  });
+}
+
+int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t count, gaibu_entity* out,
+                           int32_t* filled) {
+  if (!exchange || !out || !filled) return GAIBU_NULL;
+  *filled = 0;
+  return Guarded(exchange, [exchange, first, count, out, filled] {
+    const uint32_t stride = out->struct_size;
+    if (stride < sizeof(gaibu_entity)) {
+      return Fail(exchange, GAIBU_RECORD_SIZE,
+                  "struct_size " + std::to_string(stride) + ", at least " + std::to_string(sizeof(gaibu_entity)));
+    }
+    const int32_t total = exchange->data.EntN;
+    if (!InRange(first, 0, total)) return OutOfRange(exchange, "entity", first);
+    if (count < 0) return OutOfRange(exchange, "count", count);
+    const int32_t end = count < total - first ? first + count : total;
+    // Every record's texts stay valid until the next batch: a deque keeps
+    // the places of those already given while it grows.
+    exchange->batchTexts.clear();
+    const auto place = [exchange](TextSlot) -> std::string& { return exchange->batchTexts.emplace_back(); };
+    // Records at an aligned stride are filled where they lie; others (a
+    // stride no compiler lays out) through a copy. Fields a later version
+    // adds beyond this one's record stay as the caller left them, as
+    // gaibu_get_entity leaves them.
+    const bool aligned = stride % alignof(gaibu_entity) == 0 &&
+                         reinterpret_cast<std::uintptr_t>(out) % alignof(gaibu_entity) == 0;
+    gaibu_entity copy;
+    unsigned char* record = reinterpret_cast<unsigned char*>(out);
+    for (int32_t index = first; index < end; ++index, record += stride) {
+      gaibu_entity& entity = aligned ? *reinterpret_cast<gaibu_entity*>(record) : copy;
+      if (!FillEntity(exchange, index, entity, place)) return OutOfRange(exchange, "entity", index);
+      entity.struct_size = stride;
+      if (!aligned) std::memcpy(record, &copy, sizeof copy);
+      *filled = index - first + 1;
+    }
+    return GAIBU_OK;
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -156,6 +157,82 @@ TEST(CInterface, ReadsEveryFixtureAsTheCppInterfaceDoes) {
       ASSERT_EQ(gaibu_rgb_entry(handle.h, number, &rgb), GAIBU_OK);
       EXPECT_EQ(rgb, d.RGB[static_cast<std::size_t>(number)]);
     }
+  }
+}
+
+namespace {
+
+// The texts an entity record points at, joined; the pointers are cleared, so
+// that two records with the same contents compare equal byte for byte.
+std::string TakeTexts(gaibu_entity& e) {
+  const auto take = [](const char*& text) {
+    std::string taken = text ? text : "(null)";
+    text = nullptr;
+    return taken + "|";
+  };
+  switch (e.kind) {
+    case GAIBU_TEXT: return take(e.u.text.font) + take(e.u.text.text);
+    case GAIBU_DIMENSION: return take(e.u.dimension.text.font) + take(e.u.dimension.text.text);
+    case GAIBU_BLOCK: return take(e.u.block.name);
+    default: return "";
+  }
+}
+
+}  // namespace
+
+// Batches of three records laid out at a stride larger than this version's
+// record (as a caller built against a later header lays them out): each
+// record is what gaibu_get_entity gives, the bytes beyond it untouched, and
+// every text of the batch still valid after the batch was filled.
+TEST(CInterface, BatchesGiveWhatSingleCallsGive) {
+  constexpr std::size_t kStride = sizeof(gaibu_entity) + 16;
+  for (const char* fixture : kFixtures) {
+    SCOPED_TRACE(fixture);
+    Handle handle;
+    ASSERT_EQ(gaibu_read(FixturePath(fixture).c_str(), &handle.h), GAIBU_OK);
+    int32_t count = 0;
+    gaibu_entity_count(handle.h, &count);
+    ASSERT_GT(count, 0);
+    std::vector<unsigned char> batch(3 * kStride);
+    for (int32_t first = 0; first < count; first += 3) {
+      std::fill(batch.begin(), batch.end(), 0xAB);
+      gaibu_entity head;
+      head.struct_size = kStride;
+      std::memcpy(batch.data(), &head.struct_size, sizeof head.struct_size);
+      int32_t filled = -1;
+      ASSERT_EQ(gaibu_get_entities(handle.h, first, 3, reinterpret_cast<gaibu_entity*>(batch.data()), &filled),
+                GAIBU_OK)
+          << gaibu_errmsg(handle.h);
+      ASSERT_EQ(filled, std::min(3, count - first));
+      std::vector<gaibu_entity> records(static_cast<std::size_t>(filled));
+      for (int32_t k = 0; k < filled; ++k) {
+        std::memcpy(&records[k], batch.data() + k * kStride, sizeof(gaibu_entity));
+        for (std::size_t b = sizeof(gaibu_entity); b < kStride; ++b) ASSERT_EQ(batch[k * kStride + b], 0xAB);
+        EXPECT_EQ(records[k].struct_size, kStride);
+      }
+      for (int32_t k = 0; k < filled; ++k) {
+        SCOPED_TRACE("entity " + std::to_string(first + k));
+        gaibu_entity single = Sized<gaibu_entity>();
+        ASSERT_EQ(gaibu_get_entity(handle.h, first + k, &single), GAIBU_OK);
+        EXPECT_EQ(TakeTexts(records[k]), TakeTexts(single));
+        single.struct_size = kStride;
+        EXPECT_EQ(std::memcmp(&records[k], &single, sizeof single), 0);
+      }
+    }
+    // The end of the order is an empty batch; beyond it, and a negative count,
+    // are out of range; so is a record smaller than this version's.
+    int32_t filled = -1;
+    gaibu_entity e = Sized<gaibu_entity>();
+    EXPECT_EQ(gaibu_get_entities(handle.h, count, 5, &e, &filled), GAIBU_OK);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(gaibu_get_entities(handle.h, count + 1, 1, &e, &filled), GAIBU_OUT_OF_RANGE);
+    EXPECT_EQ(gaibu_get_entities(handle.h, -1, 1, &e, &filled), GAIBU_OUT_OF_RANGE);
+    EXPECT_EQ(gaibu_get_entities(handle.h, 0, -1, &e, &filled), GAIBU_OUT_OF_RANGE);
+    EXPECT_EQ(gaibu_get_entities(handle.h, 0, 1, nullptr, &filled), GAIBU_NULL);
+    EXPECT_EQ(gaibu_get_entities(handle.h, 0, 1, &e, nullptr), GAIBU_NULL);
+    e.struct_size = sizeof e - 8;
+    EXPECT_EQ(gaibu_get_entities(handle.h, 0, 1, &e, &filled), GAIBU_RECORD_SIZE);
+    EXPECT_EQ(filled, 0);
   }
 }
 

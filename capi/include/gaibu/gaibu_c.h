@@ -254,6 +254,16 @@ GAIBU_C_API int32_t gaibu_entity_count(gaibu_exchange *exchange, int32_t *out);
 /* The entity at position index (0 to count - 1) of the order. */
 GAIBU_C_API int32_t gaibu_get_entity(gaibu_exchange *exchange, int32_t index, gaibu_entity *out);
 
+/* Up to count entities of the order from position first (0 to the count)
+ * on, in one call: a caller for whom every call costs (an interpreter) walks
+ * the order in batches. The caller lays out the records at a stride of
+ * out[0].struct_size bytes (set that member of the first record only; every
+ * record filled receives it); *filled receives how many were filled, fewer
+ * than count at the order's end. The texts of the records stay valid until
+ * the next gaibu_get_entities on the handle. */
+GAIBU_C_API int32_t gaibu_get_entities(gaibu_exchange *exchange, int32_t first, int32_t count, gaibu_entity *out,
+                                       int32_t *filled);
+
 /* Writing commands. The write side keeps a pen state: a pen command writes
  * its line only when its value differs from the last one written (or after
  * gaibu_begin_commands, which resets the pen state and makes the next pen
