@@ -135,6 +135,8 @@ def _library_path() -> str:
 
 
 def load() -> ctypes.CDLL:
+    """Loads the shared library and declares the argument and result types of
+    every function the package calls."""
     lib = ctypes.CDLL(_library_path())
     handle = ctypes.c_void_p
     status = ctypes.c_int32
@@ -193,6 +195,13 @@ def load() -> ctypes.CDLL:
         "gaibu_clear_left_out": (status, [handle]),
         "gaibu_reemit": (status, [handle, ctypes.POINTER(Overrides), ctypes.c_int32, ctypes.POINTER(LeftOut)]),
     }
+    # The in-memory builder takes the arguments of the commands it mirrors:
+    # gaibu_build_set_X those of gaibu_set_X, gaibu_add_X those of gaibu_write_X.
+    for name, (result, arguments) in list(signatures.items()):
+        if name.startswith("gaibu_set_"):
+            signatures["gaibu_build_set_" + name[len("gaibu_set_"):]] = (result, arguments)
+        elif name.startswith("gaibu_write_") and name not in ("gaibu_write_raw", "gaibu_write_comment"):
+            signatures["gaibu_add_" + name[len("gaibu_write_"):]] = (result, arguments)
     for name, (result, arguments) in signatures.items():
         function = getattr(lib, name)
         function.restype = result

@@ -3,6 +3,8 @@ import os
 import pathlib
 import subprocess
 
+import pytest
+
 import gaibu
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -46,3 +48,65 @@ def test_entity_commands_say_what_they_leave_out(tmp_path):
         assert exchange.left_out == gaibu.LeftOut()
     lines = (tmp_path / "out.txt").read_bytes().split(b"\r\n")
     assert lines[:2] == [b"lc5", b"0 0 1 1"] and lines[2].startswith(b"ch 0 0 1 0 \"")
+
+
+# Every pen and entity command, each entity after the pens it is drawn with in
+# the order re-emission sends them (layer group and layer; line, point, text or
+# solid pens; attribute lines), ending in the layer group and layer the file
+# began with, which re-emission goes back to.
+EVERY_COMMAND = [
+    ("write_raw", "bz"),  # the reader keeps paper lengths, and re-emission writes them first
+    ("set_layer_group", 1), ("set_layer", 2), ("set_colour", 3), ("set_line_type", 2), ("set_width", 1),
+    ("set_attributes", 1), ("write_line", 0, 0, 10, 5),
+    ("set_layer", 11), ("set_colour", 12, 1), ("set_line_type", 3, 1), ("write_circle", 1, 2, 1 / 3),
+    ("set_width", 105), ("set_attributes", 6), ("write_arc", -1.5e-7, 2, 3, 10, 80, 0.5, 30),
+    ("set_text_type", 3), ("set_cc_code", 2), ("set_font", "日本"), ("write_text", 1, 1, 2, 1, 0, "日本語"),
+    ("set_text_type", 0, 1.5, 2.5, 0.25, 6), ("set_font", "f"), ("set_attributes", 16),
+    ("write_text", 0, 1, 2, 0, 1, "k"),
+    ("set_layer_group", 0), ("set_layer", 0), ("set_point_colour", 4), ("set_width", 2), ("write_point", 1, 2),
+    ("set_point_colour", 11, 1), ("write_mark", 1, 2, 2, 30, 4),
+    ("set_colour", 5), ("set_line_type", 1), ("set_text_type", 0, 1.5, 2.5, 0.25, 7, 1), ("set_cc_code", 0),
+    ("set_attributes", 2), ("write_dimension", 0, 0, 3, 4, 1, 1, 1, 0, ""),
+    ("set_solid_colour", 7), ("set_width", 3), ("write_solid", [(0, 0), (4, 0)]),
+    ("set_solid_rgb", 1, 2, 3), ("write_solid", [(0, 0), (4, 0), (4, 3)]),
+    ("set_colour", 6), ("write_solid", [(0, 0), (4, 0), (4, 3), (0, 3)]),
+    ("set_solid_colour", 9), ("write_circular_solid", gaibu.CIRCULAR_SOLID, 0, 0, 5, 1, 0, 0, 90, 5),
+    ("set_width", 4), ("write_circular_solid", gaibu.CIRCULAR_SOLID_E, 0, 0, 5, 1, 0, 0, 90, 100),
+    ("write_circular_solid", gaibu.CIRCULAR_SOLID_O, 0, 0, 5, 1, 0, 0, 90, 2),
+    ("write_circular_solid", gaibu.CIRCULAR_SOLID_G, 0, 0, 5, 0.5, 10, 0, 90, 2),
+    ("set_layer_group", 1), ("set_layer", 2),
+]
+
+
+# Without a mark the reply is in code page 932, with one in UTF-8; a width
+# record makes the writer send widths.
+@pytest.mark.parametrize("request_bytes", [b"lw0\r\n", "\ufefflw0\r\n".encode()], ids=["cp932", "utf-8"])
+def test_every_command_writes_what_the_cpp_library_writes_for_it(request_bytes, tmp_path):
+    """Re-emission by the C++ tool of what the commands wrote writes it again,
+    line for line: every line is the C++ writer's for its entity and pens."""
+    (tmp_path / "request.txt").write_bytes(request_bytes)
+    with gaibu.read(tmp_path / "request.txt") as exchange:
+        exchange.begin_commands()
+        for command, *arguments in EVERY_COMMAND:
+            assert getattr(exchange, command)(*arguments) is not False, command
+        exchange.save_commands(tmp_path / "mine.txt")
+    subprocess.run([REEMIT, str(tmp_path / "mine.txt"), str(tmp_path / "again.txt")], check=True,
+                   capture_output=True, timeout=60)
+    mine = (tmp_path / "mine.txt").read_bytes()
+    assert mine.startswith(b"\xef\xbb\xbf" if request_bytes.startswith(b"\xef") else b"bz\r\n")
+    assert mine == (tmp_path / "again.txt").read_bytes()
+    commands = {name for name in dir(gaibu.Exchange) if name.startswith(("set_", "write_"))}
+    assert commands - {command for command, *_ in EVERY_COMMAND} == {"write_comment"}  # which the reader skips
+
+
+def test_comments_and_discarded_commands(tmp_path):
+    with gaibu.new() as exchange:
+        exchange.write_comment("tab\tline\r\nbreak 日本")
+        exchange.save_commands(tmp_path / "comment.txt")
+        exchange.write_line(0, 0, 1, 1)
+        exchange.discard_commands()
+        assert exchange.command_count == 0
+        exchange.save_commands(tmp_path / "discarded.txt")
+    # A comment stays on its line: characters below U+0020 are dropped.
+    assert (tmp_path / "comment.txt").read_bytes() == "h#tablinebreak 日本\r\n".encode("cp932")
+    assert (tmp_path / "discarded.txt").read_bytes() == b"hq\r\n"
