@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/platform.h"
 #include "gaibu/platform/system.h"
 #include "gaibu/version.h"
 
@@ -99,6 +100,18 @@ std::string Utf8(std::u16string_view text) {
   std::string out;
   platform::AppendUtf16AsUtf8(text, out);
   return out;
+}
+
+// A pointer that must be given is null: the status, and its message on the
+// handle when there is one.
+int32_t Null(gaibu_exchange* exchange) {
+  if (exchange) {
+    try {
+      exchange->message = gaibu_status_message(GAIBU_NULL);
+    } catch (...) {
+    }
+  }
+  return GAIBU_NULL;
 }
 
 bool InRange(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
@@ -194,6 +207,19 @@ bool FromText(const char* text, std::u16string& out) {
   return true;
 }
 
+// A path argument as the platform's file functions take it. Linux file names
+// are bytes: those outside valid UTF-8 are kept (as the lone surrogate
+// U+DC00 + byte), so that every name a caller finds can be opened. Windows
+// names are UTF-16, so the path must be UTF-8.
+bool FromPath(const char* path, std::u16string& out) {
+#ifdef _WIN32
+  return FromText(path, out);
+#else
+  out = platform::PathFromNative(path);
+  return true;
+#endif
+}
+
 // Runs an entity command: GAIBU_LEFT_OUT with the reason when the writer
 // left the entity out.
 template <typename Write>
@@ -220,7 +246,7 @@ int32_t Simple(gaibu_exchange* exchange, Command&& command) {
 // The same with a text argument, which must be UTF-8.
 template <typename Command>
 int32_t WithText(gaibu_exchange* exchange, const char* text, Command&& command) {
-  if (!exchange || !text) return GAIBU_NULL;
+  if (!exchange || !text) return Null(exchange);
   return Guarded(exchange, [exchange, text, &command] {
     std::u16string converted;
     if (!FromText(text, converted)) return Fail(exchange, GAIBU_BAD_TEXT, "not UTF-8");
@@ -238,7 +264,7 @@ int32_t Entity(gaibu_exchange* exchange, Command&& command) {
 // A solid by its corners, through write (the command or the builder).
 template <typename Write>
 int32_t Solid(gaibu_exchange* exchange, int32_t corners, const double* x, const double* y, Write&& write) {
-  if (!exchange || !x || !y) return GAIBU_NULL;
+  if (!exchange || !x || !y) return Null(exchange);
   return Guarded(exchange, [&] {
     if (!InRange(corners, 2, 4)) return OutOfRange(exchange, "solid corners", corners);
     return WriteEntity(exchange, [&] { write(exchange->data, corners, x, y); });
@@ -337,7 +363,12 @@ const char* gaibu_executable_folder(void) {
       const std::u16string path = platform::ExecutablePath();
       const std::u16string separators{platform::PathSeparator(), u'/'};
       const std::size_t cut = path.find_last_of(separators);
-      return cut == std::u16string::npos ? std::string() : platform::ToUtf8(path.substr(0, cut + 1));
+      if (cut == std::u16string::npos) return std::string();
+#ifdef _WIN32
+      return platform::ToUtf8(path.substr(0, cut + 1));
+#else
+      return platform::NativePath(path.substr(0, cut + 1));  // the name's own bytes
+#endif
     } catch (...) {
       return std::string();
     }
@@ -382,10 +413,11 @@ int32_t gaibu_read(const char* path, gaibu_exchange** out) {
   const int32_t created = gaibu_new(&exchange);
   if (created != GAIBU_OK) return created;
   const int32_t status = Guarded(exchange, [exchange, path] {
-    const std::u16string name = platform::FromUtf8(path);
+    std::u16string name;
+    if (!FromPath(path, name)) return Fail(exchange, GAIBU_BAD_TEXT, "a path that is not UTF-8");
     if (exchange->data.OpenTempFile(name)) return GAIBU_OK;
     const bool memory = exchange->data.LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory;
-    return Fail(exchange, memory ? GAIBU_NO_MEMORY : GAIBU_UNREADABLE, path);
+    return Fail(exchange, memory ? GAIBU_NO_MEMORY : GAIBU_UNREADABLE, platform::DisplayPath(name));
   });
   if (status == GAIBU_OK || status == GAIBU_UNREADABLE || status == GAIBU_NO_MEMORY) {
     *out = exchange;
@@ -401,7 +433,7 @@ void gaibu_free(gaibu_exchange* exchange) {
 }
 
 int32_t gaibu_get_settings(gaibu_exchange* exchange, gaibu_settings* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, out] {
     const TGaibuData& d = exchange->data;
     gaibu_settings s;
@@ -425,7 +457,7 @@ int32_t gaibu_get_settings(gaibu_exchange* exchange, gaibu_settings* out) {
 }
 
 int32_t gaibu_drawing_file(gaibu_exchange* exchange, const char** out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, out] {
     exchange->drawingFile = Utf8(exchange->data.ZumenFile);
     *out = exchange->drawingFile.c_str();
@@ -434,7 +466,7 @@ int32_t gaibu_drawing_file(gaibu_exchange* exchange, const char** out) {
 }
 
 int32_t gaibu_current_font(gaibu_exchange* exchange, const char** out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, out] {
     exchange->font = Utf8(exchange->data.CurFont);
     *out = exchange->font.c_str();
@@ -443,7 +475,7 @@ int32_t gaibu_current_font(gaibu_exchange* exchange, const char** out) {
 }
 
 int32_t gaibu_layer_group_name(gaibu_exchange* exchange, int32_t group, const char** out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, group, out] {
     if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
     const auto& names = exchange->data.LGrpName;
@@ -454,7 +486,7 @@ int32_t gaibu_layer_group_name(gaibu_exchange* exchange, int32_t group, const ch
 }
 
 int32_t gaibu_layer_name(gaibu_exchange* exchange, int32_t group, int32_t layer, const char** out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, group, layer, out] {
     if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
     if (!InRange(layer, 0, 15)) return OutOfRange(exchange, "layer", layer);
@@ -467,7 +499,7 @@ int32_t gaibu_layer_name(gaibu_exchange* exchange, int32_t group, int32_t layer,
 }
 
 int32_t gaibu_layer_group_state(gaibu_exchange* exchange, int32_t group, int32_t* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, group, out] {
     if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
     const auto& states = exchange->data.LGrpStat;
@@ -477,7 +509,7 @@ int32_t gaibu_layer_group_state(gaibu_exchange* exchange, int32_t group, int32_t
 }
 
 int32_t gaibu_layer_state(gaibu_exchange* exchange, int32_t group, int32_t layer, int32_t* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, group, layer, out] {
     if (!InRange(group, 0, 15)) return OutOfRange(exchange, "layer group", group);
     if (!InRange(layer, 0, 15)) return OutOfRange(exchange, "layer", layer);
@@ -489,7 +521,7 @@ int32_t gaibu_layer_state(gaibu_exchange* exchange, int32_t group, int32_t layer
 }
 
 int32_t gaibu_rgb_entry(gaibu_exchange* exchange, int32_t number, int32_t* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, number, out] {
     if (!InRange(number, 1, 356)) return OutOfRange(exchange, "colour table entry", number);
     *out = exchange->data.RGB[static_cast<std::size_t>(number)];
@@ -498,7 +530,7 @@ int32_t gaibu_rgb_entry(gaibu_exchange* exchange, int32_t number, int32_t* out) 
 }
 
 int32_t gaibu_get_text_type(gaibu_exchange* exchange, int32_t number, gaibu_text_type* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, number, out] {
     if (!InRange(number, 1, 10)) return OutOfRange(exchange, "text type", number);
     const TExMojisyu& m = exchange->data.Mojisyu[static_cast<std::size_t>(number)];
@@ -510,7 +542,7 @@ int32_t gaibu_get_text_type(gaibu_exchange* exchange, int32_t number, gaibu_text
 }
 
 int32_t gaibu_get_indicated_point(gaibu_exchange* exchange, int32_t number, gaibu_indicated_point* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, number, out] {
     const auto& points = exchange->data.IPoints;
     if (!InRange(number, 1, 99) || static_cast<std::size_t>(number) >= points.size()) {
@@ -525,13 +557,14 @@ int32_t gaibu_get_indicated_point(gaibu_exchange* exchange, int32_t number, gaib
 }
 
 int32_t gaibu_entity_count(gaibu_exchange* exchange, int32_t* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
+  exchange->message.clear();
   *out = exchange->data.EntN;
   return GAIBU_OK;
 }
 
 int32_t gaibu_get_entity(gaibu_exchange* exchange, int32_t index, gaibu_entity* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, index, out] {
     gaibu_entity entity;
     const auto place = [exchange](TextSlot slot) -> std::string& {
@@ -551,7 +584,7 @@ int32_t gaibu_get_entity(gaibu_exchange* exchange, int32_t index, gaibu_entity* 
 
 int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t count, gaibu_entity* out,
                            int32_t* filled) {
-  if (!exchange || !out || !filled) return GAIBU_NULL;
+  if (!exchange || !out || !filled) return Null(exchange);
   *filled = 0;
   return Guarded(exchange, [exchange, first, count, out, filled] {
     const uint32_t stride = out->struct_size;
@@ -587,18 +620,22 @@ int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t coun
 }
 
 int32_t gaibu_save_reply(gaibu_exchange* exchange, const char* path) {
-  if (!exchange || !path) return GAIBU_NULL;
+  if (!exchange || !path) return Null(exchange);
   return Guarded(exchange, [exchange, path] {
-    if (exchange->data.SaveTempFile(platform::FromUtf8(path))) return GAIBU_OK;
-    return Fail(exchange, GAIBU_NOT_SAVED, path);
+    std::u16string name;
+    if (!FromPath(path, name)) return Fail(exchange, GAIBU_BAD_TEXT, "a path that is not UTF-8");
+    if (exchange->data.SaveTempFile(name)) return GAIBU_OK;
+    return Fail(exchange, GAIBU_NOT_SAVED, platform::DisplayPath(name));
   });
 }
 
 int32_t gaibu_save_commands(gaibu_exchange* exchange, const char* path) {
-  if (!exchange || !path) return GAIBU_NULL;
+  if (!exchange || !path) return Null(exchange);
   return Guarded(exchange, [exchange, path] {
-    if (exchange->data.SaveCommandFile(platform::FromUtf8(path))) return GAIBU_OK;
-    return Fail(exchange, GAIBU_NOT_SAVED, path);
+    std::u16string name;
+    if (!FromPath(path, name)) return Fail(exchange, GAIBU_BAD_TEXT, "a path that is not UTF-8");
+    if (exchange->data.SaveCommandFile(name)) return GAIBU_OK;
+    return Fail(exchange, GAIBU_NOT_SAVED, platform::DisplayPath(name));
   });
 }
 
@@ -611,7 +648,8 @@ int32_t gaibu_discard_commands(gaibu_exchange* exchange) {
 }
 
 int32_t gaibu_command_count(gaibu_exchange* exchange, int32_t* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
+  exchange->message.clear();
   *out = exchange->data.t_MemN;
   return GAIBU_OK;
 }
@@ -660,6 +698,12 @@ int32_t gaibu_set_attributes(gaibu_exchange* exchange, int32_t flags) {
   return Simple(exchange, [=](TGaibuData& d) { d.S_Attr(flags); });
 }
 int32_t gaibu_write_raw(gaibu_exchange* exchange, const char* line) {
+  // A line break would end the command line early and start another that
+  // the count does not know of.
+  if (line && std::strpbrk(line, "\r\n")) {
+    if (!exchange) return GAIBU_NULL;
+    return Guarded(exchange, [exchange] { return Fail(exchange, GAIBU_BAD_TEXT, "a line break in one line"); });
+  }
   return WithText(exchange, line, [](TGaibuData& d, const std::u16string& text) {
     d.SendMem(text);
     return GAIBU_OK;
@@ -723,7 +767,7 @@ int32_t gaibu_write_circular_solid(gaibu_exchange* exchange, int32_t kind, doubl
 }
 
 int32_t gaibu_get_left_out(gaibu_exchange* exchange, gaibu_left_out* out) {
-  if (!exchange || !out) return GAIBU_NULL;
+  if (!exchange || !out) return Null(exchange);
   return Guarded(exchange, [exchange, out] {
     gaibu_left_out left;
     std::memset(static_cast<void*>(&left), 0, sizeof left);

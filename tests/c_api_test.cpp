@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -283,6 +284,23 @@ TEST(CInterface, EveryWrongArgumentIsAStatus) {
   gaibu_exchange* none = reinterpret_cast<gaibu_exchange*>(1);
   EXPECT_EQ(gaibu_read(nullptr, &none), GAIBU_NULL);
   EXPECT_EQ(none, nullptr);
+  // A null pointer beside a handle says so on the handle; a call that
+  // succeeds clears it.
+  EXPECT_EQ(gaibu_get_settings(h, nullptr), GAIBU_NULL);
+  EXPECT_STREQ(gaibu_errmsg(h), gaibu_status_message(GAIBU_NULL));
+  EXPECT_EQ(gaibu_entity_count(h, &count), GAIBU_OK);
+  EXPECT_STREQ(gaibu_errmsg(h), "");
+  // One line is one line: a line break would start a command the count
+  // does not know of.
+  ASSERT_EQ(gaibu_begin_commands(h), GAIBU_OK);
+  for (const char* broken : {"lc5\nlt2", "lc5\r", "\n"}) {
+    EXPECT_EQ(gaibu_write_raw(h, broken), GAIBU_BAD_TEXT) << broken;
+    EXPECT_NE(std::string(gaibu_errmsg(h)).find("line break"), std::string::npos);
+  }
+  int32_t lines = -1;
+  EXPECT_EQ(gaibu_command_count(h, &lines), GAIBU_OK);
+  EXPECT_EQ(lines, 0);
+  EXPECT_EQ(gaibu_write_raw(nullptr, "a\n"), GAIBU_NULL);
   gaibu_free(nullptr);
   EXPECT_STREQ(gaibu_errmsg(nullptr), gaibu_status_message(GAIBU_NULL));
   // A record smaller than its first version.
@@ -304,6 +322,46 @@ TEST(CInterface, TheExecutableFolderHoldsTheRunningProgram) {
   ASSERT_EQ(program.compare(0, folder.size(), folder), 0) << program << " in " << folder;
   EXPECT_EQ(program.find_first_of("/\\", folder.size()), std::string::npos) << program;
   EXPECT_EQ(gaibu_executable_folder(), gaibu_executable_folder());  // the same static text
+}
+
+// Paths reach the same files as in the C++ interface: on Linux a name's bytes
+// as they are, also where they are not UTF-8 (code page 932 here); on Windows
+// such a path is refused rather than taken for another file.
+TEST(CInterface, PathsAreTheFileNamesBytesOnLinux) {
+  test::ScratchDir dir;
+  const std::string folder = test::U8(dir.Path(u""));
+  const std::string request = folder + "\x95\xbd\x96\xca.txt";    // 平面 in code page 932
+  const std::string reply = folder + "\x89\xf1\x93\x9a.txt";      // 回答 likewise
+  Handle handle;
+#ifdef _WIN32
+  EXPECT_EQ(gaibu_read(request.c_str(), &handle.h), GAIBU_BAD_TEXT);
+  EXPECT_EQ(handle.h, nullptr);
+  ASSERT_EQ(gaibu_new(&handle.h), GAIBU_OK);
+  EXPECT_EQ(gaibu_save_commands(handle.h, reply.c_str()), GAIBU_BAD_TEXT);
+  EXPECT_EQ(gaibu_save_reply(handle.h, reply.c_str()), GAIBU_BAD_TEXT);
+#else
+  const std::string every_kind = test::ReadBytes(test::Fixture(u"every_kind.txt"));
+  {
+    std::FILE* file = std::fopen(request.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(every_kind.data(), 1, every_kind.size(), file), every_kind.size());
+    std::fclose(file);
+  }
+  ASSERT_EQ(gaibu_read(request.c_str(), &handle.h), GAIBU_OK) << gaibu_errmsg(handle.h);
+  int32_t count = 0;
+  gaibu_entity_count(handle.h, &count);
+  EXPECT_GT(count, 0);
+  ASSERT_EQ(gaibu_reemit(handle.h, nullptr, 0, nullptr), GAIBU_OK);
+  ASSERT_EQ(gaibu_save_commands(handle.h, reply.c_str()), GAIBU_OK);
+  std::FILE* written = std::fopen(reply.c_str(), "rb");
+  ASSERT_NE(written, nullptr);
+  EXPECT_NE(std::fgetc(written), EOF);
+  std::fclose(written);
+  // Messages stay UTF-8: the byte is shown as \xNN.
+  Handle missing;
+  EXPECT_EQ(gaibu_read((folder + "\x95.txt").c_str(), &missing.h), GAIBU_UNREADABLE);
+  EXPECT_NE(std::string(gaibu_errmsg(missing.h)).find("\\x95.txt"), std::string::npos) << gaibu_errmsg(missing.h);
+#endif
 }
 
 TEST(CInterface, AMissingFileGivesAnObjectAtItsDefaults) {

@@ -114,12 +114,12 @@ int main(int argc, char **argv) {
   strcpy(file, folder);
   strcat(file, "JWC_TEMP.TXT");
 
-  /* A missing or unreadable file still gives an object, at its defaults:
-   * no points, so the reply is "hq". */
+  /* A missing or unreadable file, or one too large for the memory there is,
+   * still gives an object, at its defaults: no points, so the reply is
+   * "hq". */
   status = gaibu_read(file, &exchange);
-  if (status != GAIBU_OK && status != GAIBU_UNREADABLE) {
-    fprintf(stderr, "circle_marks: %s\n", exchange ? gaibu_errmsg(exchange) : gaibu_status_message(status));
-    gaibu_free(exchange);
+  if (!exchange) {
+    fprintf(stderr, "circle_marks: %s\n", gaibu_status_message(status));
     free(file);
     return 1;
   }

@@ -206,6 +206,24 @@ consume() {  # name, build folder, C++ compiler, C compiler, runner, cmake argum
   fi
 }
 
+# The complete programs the documents show are the examples as they are.
+for shown in "docs/c-api.md c circle_marks.c" "docs/python.md python circle_marks.py"; do
+  set -- $shown
+  if python3 - "$root/$1" "$2" "$example/$3" <<'PY'
+import sys
+doc, lang, source = sys.argv[1:4]
+text = open(doc, encoding="utf-8").read()
+body = open(source, encoding="utf-8").read()
+start = text.find("```" + lang + "\n" + body.splitlines()[0] + "\n")
+sys.exit(0 if start >= 0 and text[start + len(lang) + 4:].startswith(body + "```\n") else 1)
+PY
+  then
+    pass "$1 shows examples/circle_marks/$3 as it is"
+  else
+    fail "$1 shows examples/circle_marks/$3 as it is"
+  fi
+done
+
 consume native "$build_native" g++ gcc "" -DCMAKE_PREFIX_PATH="$tmp/prefix-native"
 
 # The Windows example runs under Wine; without Wine its runs fail.

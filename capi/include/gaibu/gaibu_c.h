@@ -45,7 +45,7 @@ extern "C" {
 /* Statuses: every function that can fail returns one. */
 #define GAIBU_OK 0            /* done */
 #define GAIBU_UNREADABLE 1    /* the file is missing or could not be read to its end */
-#define GAIBU_NO_MEMORY 2     /* not enough memory; nothing was changed */
+#define GAIBU_NO_MEMORY 2     /* not enough memory: the call did not end its work (see gaibu_reemit) */
 #define GAIBU_NULL 3          /* a handle or a pointer that must be given is null */
 #define GAIBU_OUT_OF_RANGE 4  /* an index, a number or a kind outside its range */
 #define GAIBU_BAD_TEXT 5      /* text that is not UTF-8 */
@@ -60,9 +60,11 @@ typedef struct gaibu_exchange gaibu_exchange;
 /* The library's version, "MAJOR.MINOR.PATCH"; static. */
 GAIBU_C_API const char *gaibu_version(void);
 
-/* The folder of the running program's executable, UTF-8, ending with its
- * path separator; static; "" when it cannot be found. The host writes its
- * exchange file there (not into the working folder) before it starts a tool. */
+/* The folder of the running program's executable, ending with its path
+ * separator; static; "" when it cannot be found. The host writes its
+ * exchange file there (not into the working folder) before it starts a tool.
+ * UTF-8 on Windows; on Linux the name's own bytes, which are UTF-8 unless
+ * the name is not (paths given to the library are taken as bytes there). */
 GAIBU_C_API const char *gaibu_executable_folder(void);
 
 /* A message in English for a status, static; "unknown status" for others. */
@@ -70,13 +72,15 @@ GAIBU_C_API const char *gaibu_status_message(int32_t status);
 
 /* What the last failing call on the handle said, with the file or the value
  * concerned; "" when the last call succeeded. Valid until the next call on
- * the handle. */
+ * the handle. (gaibu_free and the functions without a status leave it.) */
 GAIBU_C_API const char *gaibu_errmsg(const gaibu_exchange *exchange);
 
 /* A fresh object at its defaults, into *out. */
 GAIBU_C_API int32_t gaibu_new(gaibu_exchange **out);
 
-/* Reads the exchange file at path (UTF-8) into a fresh object, into *out.
+/* Reads the exchange file at path into a fresh object, into *out. Paths are
+ * UTF-8; on Linux they are taken as the file name's bytes, so that a name
+ * that is not UTF-8 (from an archive made elsewhere) works too.
  * On GAIBU_OK the file was read to its end. On GAIBU_UNREADABLE and
  * GAIBU_NO_MEMORY *out still receives an object, at its defaults, which the
  * caller frees; on other statuses *out is set to null. */
@@ -285,7 +289,8 @@ GAIBU_C_API int32_t gaibu_set_solid_colour(gaibu_exchange *exchange, int32_t col
 GAIBU_C_API int32_t gaibu_set_solid_rgb(gaibu_exchange *exchange, int32_t red, int32_t green, int32_t blue);
 /* The attribute lines "z1" to "z5" for the next entity (bits 1 to 16). */
 GAIBU_C_API int32_t gaibu_set_attributes(gaibu_exchange *exchange, int32_t flags);
-/* A command line as it is (UTF-8, one line), and a comment "h#…". */
+/* A command line as it is (UTF-8, one line: GAIBU_BAD_TEXT for a line
+ * break), and a comment "h#…" (its control characters dropped). */
 GAIBU_C_API int32_t gaibu_write_raw(gaibu_exchange *exchange, const char *line);
 GAIBU_C_API int32_t gaibu_write_comment(gaibu_exchange *exchange, const char *comment);
 
@@ -337,16 +342,21 @@ typedef struct gaibu_overrides {
 
 /* Writes every entity held back with its pens (overrides may be null: keep
  * everything); with polylines, the lines of each polyline together between
- * "pl" and "#". left_out, when not null, receives what this call left out. */
+ * "pl" and "#". left_out, when not null, receives what this call left out.
+ * On GAIBU_NO_MEMORY the lines written before memory ran out stay:
+ * gaibu_discard_commands drops them all. */
 GAIBU_C_API int32_t gaibu_reemit(gaibu_exchange *exchange, const gaibu_overrides *overrides, int32_t polylines,
                                  gaibu_left_out *left_out);
 
 /* The in-memory builder: entities appended to the handle's lists and order
  * exactly as the writer would write them and the reader read them back,
- * with the builder's own pen state (set by the gaibu_build_set_* functions,
- * which write nothing). Each gaibu_add_* returns GAIBU_LEFT_OUT, with the
- * reason, where the builder stores nothing (degenerate geometry, a code out
- * of range); the counts of gaibu_get_left_out include them. */
+ * with the pens set by the gaibu_build_set_* functions, which write nothing.
+ * Builder and writer keep one pen state: after building, call
+ * gaibu_begin_commands before writing, or a pen command may take the
+ * builder's value for one it has written and write nothing. Each
+ * gaibu_add_* returns GAIBU_LEFT_OUT, with the reason, where the builder
+ * stores nothing (degenerate geometry, a code out of range); the counts of
+ * gaibu_get_left_out include them. */
 GAIBU_C_API int32_t gaibu_build_set_layer_group(gaibu_exchange *exchange, int32_t layer_group);
 GAIBU_C_API int32_t gaibu_build_set_layer(gaibu_exchange *exchange, int32_t layer);
 GAIBU_C_API int32_t gaibu_build_set_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);

@@ -72,9 +72,12 @@ class TGaibuData {
   /// Fills at from the pen state; changes nothing in the object.
   void SetEntAttr(TExEntAttr& at) const;
 
-  /// Reads the exchange file at the full path fn. True when the file was read
-  /// to its end; a missing or unreadable file leaves every field at its
-  /// default, and so does a file too large for the memory there is.
+  /// Reads the exchange file at the full path fn, adding to what the object
+  /// holds (the defaults are set once, when the object is made): read each
+  /// file into a fresh object. True when the file was read to its end. A
+  /// missing file changes nothing but the encoding of the reply; a file that
+  /// cannot be read to its end, or is too large for the memory there is,
+  /// returns the whole object to its defaults.
   bool OpenTempFile(const std::u16string& fn);
 
   /// Why the last OpenTempFile returned false.
