@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Windows programs for release and packs them for users:
 #   dist/parabola-VERSION-win64.zip   one folder parabola-VERSION/ with the
-#                                     programs, the read-mes and the licence
+#                                     programs, the read-mes and the licence,
+#                                     and sdk/: the C interface (gaibu.dll,
+#                                     its import library, its header), the
+#                                     Python package, the C and Python
+#                                     examples and their documents
 #   dist/SHA256SUMS                   the zip's SHA-256, for `sha256sum -c`
 # The package is reproducible: every time in it is the time of the last commit
 # (or SOURCE_DATE_EPOCH when set), and no build folder is written into the
@@ -26,9 +30,10 @@ build="$root/build/package"
 # Stripped by the linker (-s): a strip afterwards would write today's time
 # into the PE header.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DGAIBU_TESTS=OFF -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-s \
+  -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
 programs=(parabola parabola_cli exchange_dump exchange_reemit exchange_svg)
-cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${programs[@]}" empty_window >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target "${programs[@]}" gaibu_c empty_window >/dev/null
 
 version=$(sed -nE 's/^#define GAIBU_VERSION "(.*)"$/\1/p' "$build/generated/gaibu/version.h")
 name="parabola-$version"
@@ -44,6 +49,20 @@ crlf() { sed -e "s/@VERSION@/$version/g" -e 's/\r$//' -e 's/$/\r/' "$1"; }
 crlf packaging/README-en.txt > "$stage/$name/README-en.txt"
 crlf packaging/LICENSE.txt > "$stage/$name/LICENSE.txt"
 crlf packaging/README-ja.txt | iconv -f UTF-8 -t CP932 > "$stage/$name/README-ja.txt"
+
+# The SDK for tool authors in any language: the shared library with what a
+# C compiler (gcc's import library, or a .def for other linkers) and Python
+# need, the examples with their fixture and expected reply, the documents.
+sdk="$stage/$name/sdk"
+mkdir -p "$sdk/include/gaibu" "$sdk/python/gaibu" "$sdk/examples/circle_marks/fixture" \
+  "$sdk/examples/circle_marks/expected" "$sdk/docs"
+cp "$build/capi/gaibu.dll" "$build/capi/gaibu.lib" "$build/capi/gaibu.def" "$sdk/"
+cp capi/include/gaibu/gaibu_c.h "$sdk/include/gaibu/"
+cp python/gaibu/*.py python/gaibu/py.typed "$build/capi/gaibu.dll" "$sdk/python/gaibu/"
+cp examples/circle_marks/circle_marks.c examples/circle_marks/circle_marks.py "$sdk/examples/circle_marks/"
+cp examples/circle_marks/fixture/JWC_TEMP.TXT "$sdk/examples/circle_marks/fixture/"
+cp examples/circle_marks/expected/JWC_TEMP.TXT "$sdk/examples/circle_marks/expected/"
+cp docs/c-api.md docs/python.md "$sdk/docs/"
 
 zip="$name-win64.zip"
 rm -f "$dist/$zip" "$dist/SHA256SUMS"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The Windows package as a user gets it: checks the zip's contents and its
 # checksum, unpacks it into a folder whose name holds Japanese characters and
-# spaces, and runs the dialog from there under Wine: OK writes the expected
-# reply and the settings file appears beside the executable. The expected
-# reply comes from the native headless front end.
+# spaces, builds the SDK's C example from the SDK alone and runs it, and runs
+# the dialog from there under Wine: OK writes the expected reply and the
+# settings file appears beside the executable. The expected reply comes from
+# the native headless front end.
 #
 #   tests/e2e/package.sh DIST-FOLDER [build/native]
 set -uo pipefail
@@ -31,14 +32,24 @@ else
   fail "the zip does not match SHA256SUMS"
 fi
 
-expected_list=$(printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README-en.txt" "$name/README-ja.txt" \
+sdk_files="gaibu.def gaibu.dll gaibu.lib docs/c-api.md docs/python.md examples/circle_marks/circle_marks.c
+  examples/circle_marks/circle_marks.py examples/circle_marks/expected/JWC_TEMP.TXT
+  examples/circle_marks/fixture/JWC_TEMP.TXT include/gaibu/gaibu_c.h python/gaibu/__init__.py
+  python/gaibu/_native.py python/gaibu/gaibu.dll python/gaibu/py.typed"
+sdk_folders="docs examples examples/circle_marks examples/circle_marks/expected examples/circle_marks/fixture
+  include include/gaibu python python/gaibu"
+expected_list=$( (printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README-en.txt" "$name/README-ja.txt" \
   "$name/exchange_dump.exe" "$name/exchange_reemit.exe" "$name/exchange_svg.exe" "$name/parabola.exe" \
-  "$name/parabola_cli.exe")
+  "$name/parabola_cli.exe" "$name/sdk/"
+  for f in $sdk_files; do echo "$name/sdk/$f"; done
+  for d in $sdk_folders; do echo "$name/sdk/$d/"; done) | LC_ALL=C sort)
 actual_list=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip")
 if [ "$actual_list" = "$expected_list" ]; then
-  pass "the zip holds one folder $name/ with the programs, the read-mes and the licence"
+  pass "the zip holds one folder $name/ with the programs, the read-mes, the licence and the SDK"
 else
-  fail "the zip holds: $(tr '\n' ' ' <<<"$actual_list")"
+  echo "    missing (<), not expected (>):"
+  diff <(echo "$expected_list") <(echo "$actual_list") | grep '^[<>]' | sed 's/^/      /'
+  fail "the zip holds one folder $name/ with the programs, the read-mes, the licence and the SDK"
 fi
 
 place="$scratch/CAD 外部変形/放物線 ツール"
@@ -77,6 +88,42 @@ for program in parabola_cli exchange_dump exchange_reemit exchange_svg; do
   [ "$said" = "$program $version" ] && pass "$program.exe --version says $version" \
     || fail "$program.exe --version says '$said'"
 done
+
+# The SDK as an author gets it: the C example compiled from the unpacked
+# folder with its header and import library alone, run beside the SDK's
+# gaibu.dll in the folder of Japanese characters and spaces, must write the
+# expected reply; the shipped sources are the repository's.
+sdk="$folder/sdk"
+same_sources=1
+for pair in "include/gaibu/gaibu_c.h capi/include/gaibu/gaibu_c.h" "python/gaibu/__init__.py python/gaibu/__init__.py" \
+            "python/gaibu/_native.py python/gaibu/_native.py" "docs/c-api.md docs/c-api.md" \
+            "examples/circle_marks/circle_marks.c examples/circle_marks/circle_marks.c" \
+            "examples/circle_marks/circle_marks.py examples/circle_marks/circle_marks.py"; do
+  set -- $pair
+  cmp -s "$sdk/$1" "$root/$2" || { echo "    sdk/$1 differs from $2"; same_sources=0; }
+done
+cmp -s "$sdk/gaibu.dll" "$sdk/python/gaibu/gaibu.dll" || { echo "    the Python package's gaibu.dll differs"; same_sources=0; }
+[ $same_sources -eq 1 ] && pass "the SDK ships the repository's header, Python package, examples and documents" \
+  || fail "the SDK ships the repository's header, Python package, examples and documents"
+tool="$scratch/SDK の 例"
+mkdir -p "$tool"
+if bounded 120 "the C example's compiler" x86_64-w64-mingw32-gcc -std=c99 -O2 -Wall -Wextra -Werror \
+     -I"$sdk/include" "$sdk/examples/circle_marks/circle_marks.c" "$sdk/gaibu.lib" -o "$tool/circle_marks.exe" \
+     >"$scratch/sdk-build.log" 2>&1; then
+  cp "$sdk/gaibu.dll" "$sdk/examples/circle_marks/fixture/JWC_TEMP.TXT" "$tool/"
+  (cd "$scratch" && bounded 60 "circle_marks.exe from the SDK" "$WINE" "$tool/circle_marks.exe") \
+    >"$scratch/sdk-run.log" 2>&1
+  rc=$?
+  if [ $rc -eq 0 ] && cmp -s "$tool/JWC_TEMP.TXT" "$sdk/examples/circle_marks/expected/JWC_TEMP.TXT"; then
+    pass "the SDK's C example, built from the SDK alone, writes the expected reply under Wine"
+  else
+    echo "    exit code $rc"; head -n 5 "$scratch/sdk-run.log" | sed 's/^/    /'
+    fail "the SDK's C example, built from the SDK alone, writes the expected reply under Wine"
+  fi
+else
+  head -n 10 "$scratch/sdk-build.log" | sed 's/^/    /'
+  fail "the SDK's C example builds from the SDK alone"
+fi
 
 # The dialog from the unpacked folder, as the host starts it.
 printf '%s' "$host_file" > "$folder/JWC_TEMP.TXT"
