@@ -5,8 +5,8 @@
 # and some days ahead (faketime) and, when run as root, another user. Checks
 # that the programs and the zip are byte-identical, that every entry of the
 # zip carries the commit's time, that no build folder is written into a
-# program, that the PE headers carry no time, and that the programs need no
-# DLL beyond Windows' own. The clones hold what is committed.
+# program or the SDK's DLL, that their PE headers carry no time, and that
+# they need no DLL beyond Windows' own. The clones hold what is committed.
 #
 #   tests/package/reproducible.sh
 set -uo pipefail
@@ -79,10 +79,10 @@ fi
 stage_a=$(ls -d "$first"/build/package/stage/*/ 2>/dev/null | head -n 1)
 stage_b=$(ls -d "$second"/build/package/stage/*/ 2>/dev/null | head -n 1)
 programs=0
-for exe in "$stage_a"*.exe; do
+for exe in "$stage_a"*.exe "$stage_a"sdk/gaibu.dll; do
   [ -f "$exe" ] || continue
   programs=$((programs + 1))
-  name=$(basename "$exe")
+  name=${exe#"$stage_a"}
   if cmp -s "$exe" "$stage_b$name"; then pass "$name is byte-identical"; else fail "$name differs"; fi
   if grep -a -q -e "$first" -e "$scratch" "$exe" "$stage_b$name"; then
     fail "$name holds a build folder"
@@ -99,6 +99,11 @@ for exe in "$stage_a"*.exe; do
     | grep -viE '^(kernel32|user32|gdi32|comctl32|imm32|advapi32|shell32|ole32|msvcrt)\.dll$' || true)
   if [ -z "$foreign" ]; then pass "$name needs only Windows' own DLLs"; else fail "$name needs $foreign"; fi
 done
-[ "$programs" -eq 5 ] || fail "the first build staged $programs programs, not 5"
+[ "$programs" -eq 6 ] || fail "the first build staged $programs programs and DLLs, not 6"
+if [ -f "${stage_a}sdk/gaibu.lib" ] && cmp -s "${stage_a}sdk/gaibu.lib" "${stage_b}sdk/gaibu.lib"; then
+  pass "sdk/gaibu.lib is byte-identical"
+else
+  fail "sdk/gaibu.lib differs or is missing"
+fi
 
 finish
