@@ -3,13 +3,16 @@
 // a status, and gives the caller's state back on return.
 #include "gaibu/gaibu_c.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <exception>
+#include <limits>
 #include <new>
 #include <string>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/platform.h"
@@ -22,7 +25,8 @@ struct gaibu_exchange {
   // Text handed out, one place per kind of call (see the header).
   std::string drawingFile, font, groupName, layerName;
   std::string entityFont, entityText, dimensionFont, dimensionText, blockName;
-  std::deque<std::string> batchTexts;  // of gaibu_get_entities
+  std::string batchSlots[5];  // of gaibu_get_entities, one per TextSlot
+  std::string batchTexts;     // the texts of the last gaibu_get_entities
 };
 
 namespace {
@@ -596,10 +600,23 @@ int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t coun
     if (!InRange(first, 0, total)) return OutOfRange(exchange, "entity", first);
     if (count < 0) return OutOfRange(exchange, "count", count);
     const int32_t end = count < total - first ? first + count : total;
-    // Every record's texts stay valid until the next batch: a deque keeps
-    // the places of those already given while it grows.
-    exchange->batchTexts.clear();
-    const auto place = [exchange](TextSlot) -> std::string& { return exchange->batchTexts.emplace_back(); };
+
+    // The texts of the batch go one after another, each ended by NUL, into
+    // one block, which gaibu_batch_texts hands out whole. Their pointers are
+    // set once the block has stopped growing: until then each record's
+    // texts wait in the slots, and the places of their pointers are noted.
+    std::string& block = exchange->batchTexts;
+    block.clear();
+    std::vector<std::pair<std::size_t, std::size_t>> pointers;  // (byte in out, offset in block)
+    const auto place = [exchange](TextSlot slot) -> std::string& {
+      return exchange->batchSlots[static_cast<std::size_t>(slot)];
+    };
+    unsigned char* const base = reinterpret_cast<unsigned char*>(out);
+    const auto keep = [&](std::size_t at, std::size_t field, TextSlot slot) {
+      pointers.emplace_back(at + field, block.size());
+      block += place(slot);
+      block += '\0';
+    };
     // Records at an aligned stride are filled where they lie; others (a
     // stride no compiler lays out) through a copy. Fields a later version
     // adds beyond this one's record stay as the caller left them, as
@@ -607,16 +624,41 @@ int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t coun
     const bool aligned = stride % alignof(gaibu_entity) == 0 &&
                          reinterpret_cast<std::uintptr_t>(out) % alignof(gaibu_entity) == 0;
     gaibu_entity copy;
-    unsigned char* record = reinterpret_cast<unsigned char*>(out);
-    for (int32_t index = first; index < end; ++index, record += stride) {
-      gaibu_entity& entity = aligned ? *reinterpret_cast<gaibu_entity*>(record) : copy;
+    for (int32_t index = first; index < end; ++index) {
+      const std::size_t at = static_cast<std::size_t>(index - first) * stride;
+      gaibu_entity& entity = aligned ? *reinterpret_cast<gaibu_entity*>(base + at) : copy;
       if (!FillEntity(exchange, index, entity, place)) return OutOfRange(exchange, "entity", index);
       entity.struct_size = stride;
-      if (!aligned) std::memcpy(record, &copy, sizeof copy);
-      *filled = index - first + 1;
+      if (!aligned) std::memcpy(base + at, &copy, sizeof copy);
+      if (entity.kind == GAIBU_TEXT) {
+        keep(at, offsetof(gaibu_entity, u.text.font), TextSlot::kFont);
+        keep(at, offsetof(gaibu_entity, u.text.text), TextSlot::kText);
+      } else if (entity.kind == GAIBU_DIMENSION) {
+        keep(at, offsetof(gaibu_entity, u.dimension.text.font), TextSlot::kDimensionFont);
+        keep(at, offsetof(gaibu_entity, u.dimension.text.text), TextSlot::kDimensionText);
+      } else if (entity.kind == GAIBU_BLOCK) {
+        keep(at, offsetof(gaibu_entity, u.block.name), TextSlot::kBlockName);
+      }
     }
+    if (block.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) {
+      block.clear();
+      return Fail(exchange, GAIBU_OUT_OF_RANGE, "the texts of the batch pass 2 GiB: take fewer entities at a time");
+    }
+    for (const auto& [field, offset] : pointers) {
+      const char* const text = block.data() + offset;
+      std::memcpy(base + field, &text, sizeof text);
+    }
+    *filled = end - first;
     return GAIBU_OK;
   });
+}
+
+int32_t gaibu_batch_texts(gaibu_exchange* exchange, const char** start, int32_t* size) {
+  if (!exchange || !start || !size) return Null(exchange);
+  exchange->message.clear();
+  *start = exchange->batchTexts.data();
+  *size = static_cast<int32_t>(exchange->batchTexts.size());
+  return GAIBU_OK;
 }
 
 int32_t gaibu_save_reply(gaibu_exchange* exchange, const char* path) {

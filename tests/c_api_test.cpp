@@ -211,6 +211,25 @@ TEST(CInterface, BatchesGiveWhatSingleCallsGive) {
         for (std::size_t b = sizeof(gaibu_entity); b < kStride; ++b) ASSERT_EQ(batch[k * kStride + b], 0xAB);
         EXPECT_EQ(records[k].struct_size, kStride);
       }
+      // The batch's texts as one block, in the order of the records, where
+      // the records point.
+      const char* start = nullptr;
+      int32_t size = -1;
+      ASSERT_EQ(gaibu_batch_texts(handle.h, &start, &size), GAIBU_OK);
+      std::string expected_block;
+      for (int32_t k = 0; k < filled; ++k) {
+        const gaibu_entity& e = records[k];
+        std::vector<const char*> texts;
+        if (e.kind == GAIBU_TEXT) texts = {e.u.text.font, e.u.text.text};
+        if (e.kind == GAIBU_DIMENSION) texts = {e.u.dimension.text.font, e.u.dimension.text.text};
+        if (e.kind == GAIBU_BLOCK) texts = {e.u.block.name};
+        for (const char* text : texts) {
+          EXPECT_EQ(text, start + expected_block.size());
+          expected_block += text;
+          expected_block += '\0';
+        }
+      }
+      EXPECT_EQ(std::string(start, static_cast<std::size_t>(size)), expected_block);
       for (int32_t k = 0; k < filled; ++k) {
         SCOPED_TRACE("entity " + std::to_string(first + k));
         gaibu_entity single = Sized<gaibu_entity>();
@@ -231,6 +250,7 @@ TEST(CInterface, BatchesGiveWhatSingleCallsGive) {
     EXPECT_EQ(gaibu_get_entities(handle.h, 0, -1, &e, &filled), GAIBU_OUT_OF_RANGE);
     EXPECT_EQ(gaibu_get_entities(handle.h, 0, 1, nullptr, &filled), GAIBU_NULL);
     EXPECT_EQ(gaibu_get_entities(handle.h, 0, 1, &e, nullptr), GAIBU_NULL);
+    EXPECT_EQ(gaibu_batch_texts(handle.h, nullptr, &filled), GAIBU_NULL);
     e.struct_size = sizeof e - 8;
     EXPECT_EQ(gaibu_get_entities(handle.h, 0, 1, &e, &filled), GAIBU_RECORD_SIZE);
     EXPECT_EQ(filled, 0);

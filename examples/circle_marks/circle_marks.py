@@ -20,7 +20,7 @@ if TYPE_CHECKING:
     import gaibu
 
 # The tool's own version, which --version prints.
-CIRCLE_MARKS_VERSION = "1.1.0"
+CIRCLE_MARKS_VERSION = "1.0.0"
 
 USAGE = """usage: circle_marks [--radius R]
 

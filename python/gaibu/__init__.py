@@ -14,13 +14,21 @@ from __future__ import annotations
 
 import ctypes
 import functools
+import itertools
 import numbers
 import operator
 import os
-from dataclasses import dataclass
-from typing import Any, Callable, Iterable, Iterator, Optional, Sequence, Tuple, TypeVar, Union
+from typing import Any, Callable, Iterable, Iterator, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
 
 from . import _native
+from ._entities import (Arc, Attributes, Block, Circle, CircularSolid, Dimension, Entity, Line, Mark, Point,
+                        Solid, Text)
+from ._entities import Batches as _Batches
+from ._entities import from_record as _entity
+
+# The entities are the package's own, wherever they are defined.
+for _class in (Arc, Attributes, Block, Circle, CircularSolid, Dimension, Line, Mark, Point, Solid, Text):
+    _class.__module__ = __name__
 
 __all__ = ["GaibuError", "Exchange", "read", "new", "version", "Attributes", "Line", "Circle", "Arc", "Text",
            "Point", "Mark", "Dimension", "Block", "Solid", "CircularSolid", "Settings", "TextType",
@@ -111,147 +119,7 @@ def _argument(value: Any, kind: Any, call: str) -> Any:
     return value
 
 
-@dataclass(frozen=True)
-class Attributes:
-    """What every entity carries: the indicated point announced for it (0 when
-    none), its layer group and layer (0 to 15), colour, line type, width and
-    attribute bits (1 z1, 2 z2, 4 z3, 8 z4, 16 z5)."""
-    indicated_point: int
-    layer_group: int
-    layer: int
-    colour: int
-    line_type: int
-    width: int
-    flags: int
-
-
-@dataclass(frozen=True)
-class Line:
-    """A line from (x1, y1) to (x2, y2); index counts among the lines."""
-    attributes: Attributes
-    index: int
-    polyline: int  # the polyline the line belongs to, 0 for a free line
-    x1: float
-    y1: float
-    x2: float
-    y2: float
-
-
-@dataclass(frozen=True)
-class Circle:
-    """A circle by its centre and radius."""
-    attributes: Attributes
-    index: int
-    centre_x: float
-    centre_y: float
-    radius: float
-
-
-@dataclass(frozen=True)
-class Arc:
-    """An arc of a circle or an ellipse."""
-    attributes: Attributes
-    index: int
-    centre_x: float
-    centre_y: float
-    radius: float
-    start_angle: float  # degrees, counter-clockwise
-    end_angle: float
-    flattening: float   # ratio of the minor to the major axis, 1 for a circle
-    tilt: float         # degrees
-
-
-@dataclass(frozen=True)
-class Text:
-    """A text at its reference point (x, y), read in the direction given."""
-    attributes: Attributes
-    index: int
-    text_kind: int      # 0 to 9
-    cc_code: int
-    text_type: int      # 1 to 10, 0 for free sizes
-    width: float
-    height: float
-    spacing: float
-    x: float
-    y: float
-    direction_x: float
-    direction_y: float
-    font: str
-    text: str
-
-
-@dataclass(frozen=True)
-class Point:
-    """A point."""
-    attributes: Attributes
-    index: int
-    x: float
-    y: float
-
-
-@dataclass(frozen=True)
-class Mark:
-    """A point drawn as a mark (code), scaled and turned."""
-    attributes: Attributes
-    index: int
-    x: float
-    y: float
-    scale: float
-    angle: float
-    code: int
-
-
-@dataclass(frozen=True)
-class Dimension:
-    """A dimension: its line and its text, each with its own attributes."""
-    attributes: Attributes
-    index: int
-    line: Line
-    text: Text
-
-
-@dataclass(frozen=True)
-class Block:
-    """A block placed at (x, y)."""
-    attributes: Attributes
-    index: int
-    x: float
-    y: float
-    name: str
-
-
-@dataclass(frozen=True)
-class Solid:
-    """A solid by two, three or four corners (kinds 9, 10, 11)."""
-    attributes: Attributes
-    index: int
-    colour_value: int  # the solid's own colour, used when the colour is 10
-    corners: Tuple[Tuple[float, float], ...]
-
-
-@dataclass(frozen=True)
-class CircularSolid:
-    """A circular solid: kind 12 "sc", 13 "se", 14 "so", 15 "sg"."""
-    attributes: Attributes
-    index: int
-    kind: int
-    colour_value: int
-    centre_x: float
-    centre_y: float
-    radius: float
-    flattening: float
-    tilt: float
-    start_angle: float  # degrees
-    sweep: float        # degrees
-    flag: int           # "sc" and "se" only
-    inner_radius: float  # "so" and "sg" only
-
-
-Entity = Union[Line, Circle, Arc, Text, Point, Mark, Dimension, Block, Solid, CircularSolid]
-
-
-@dataclass(frozen=True)
-class Settings:
+class Settings(NamedTuple):
     """The host's settings and current pen state as read."""
     utf8: bool
     paper_size: bool  # "bz": lengths are paper millimetres, else real millimetres
@@ -274,8 +142,7 @@ class Settings:
     indicated_point_count: int
 
 
-@dataclass(frozen=True)
-class TextType:
+class TextType(NamedTuple):
     """One of the host's ten text types: sizes and colour."""
     width: float
     height: float
@@ -283,8 +150,7 @@ class TextType:
     colour: int
 
 
-@dataclass(frozen=True)
-class IndicatedPoint:
+class IndicatedPoint(NamedTuple):
     """A point the user indicated in the host; x and y are 0 when not given."""
     given: bool
     x: float
@@ -292,51 +158,11 @@ class IndicatedPoint:
     marker: int  # after the point's number: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
 
 
-@dataclass(frozen=True)
-class LeftOut:
+class LeftOut(NamedTuple):
     """Entities the writer or the builder left out, by reason."""
     degenerate: int = 0    # geometry of no extent
     out_of_range: int = 0  # a code outside its range
     not_finite: int = 0    # a value that is not finite
-
-
-def _attributes(a: _native.Attributes) -> Attributes:
-    return Attributes(a.indicated_point, a.layer_group, a.layer, a.colour, a.line_type, a.width, a.flags)
-
-
-def _text_fields(t: _native.Text) -> tuple:
-    return (t.text_kind, t.cc_code, t.text_type, t.width, t.height, t.spacing, t.x, t.y, t.direction_x,
-            t.direction_y, _text(t.font), _text(t.text))
-
-
-def _entity(e: _native.Entity) -> Entity:
-    a, i, u, kind = _attributes(e.attributes), e.index, e.u, e.kind
-    if kind == 1:
-        return Line(a, i, u.line.polyline, u.line.x1, u.line.y1, u.line.x2, u.line.y2)
-    if kind == 2:
-        return Circle(a, i, u.circle.centre_x, u.circle.centre_y, u.circle.radius)
-    if kind == 3:
-        c = u.arc
-        return Arc(a, i, c.centre_x, c.centre_y, c.radius, c.start_angle, c.end_angle, c.flattening, c.tilt)
-    if kind == 4:
-        return Text(a, i, *_text_fields(u.text))
-    if kind == 5:
-        return Point(a, i, u.point.x, u.point.y)
-    if kind == 6:
-        m = u.mark
-        return Mark(a, i, m.x, m.y, m.scale, m.angle, m.code)
-    if kind == 7:
-        d = u.dimension
-        line = Line(_attributes(d.line_attributes), i, d.line.polyline, d.line.x1, d.line.y1, d.line.x2, d.line.y2)
-        return Dimension(a, i, line, Text(_attributes(d.text_attributes), i, *_text_fields(d.text)))
-    if kind == 8:
-        return Block(a, i, u.block.x, u.block.y, _text(u.block.name))
-    if kind in (9, 10, 11):
-        s = u.solid
-        return Solid(a, i, s.colour_value, tuple((s.x[k], s.y[k]) for k in range(s.corners)))
-    c = u.circular_solid
-    return CircularSolid(a, i, kind, c.colour_value, c.centre_x, c.centre_y, c.radius, c.flattening, c.tilt,
-                         c.start_angle, c.sweep, c.flag, c.inner_radius)
 
 
 def _corners(corners: Iterable[Sequence[float]]) -> Tuple[int, Any, Any]:
@@ -509,14 +335,22 @@ class Exchange:
 
     def entities(self) -> Iterator[Entity]:
         """Every entity in the order the file held them, the built ones after."""
-        record = _native.Entity()
-        size = ctypes.sizeof(_native.Entity)
-        for index in range(len(self)):
-            record.struct_size = size
-            # The handle is looked up on every step: an object closed while
+        # A batch at a time; chain hands out each batch's entities without a
+        # step of Python per entity.
+        return itertools.chain.from_iterable(self._batches())
+
+    def _batches(self) -> Iterator[List[Entity]]:
+        batches = _Batches()
+        filled = ctypes.c_int32()
+        first, count = 0, len(self)
+        while first < count:
+            # The handle is looked up for every batch: an object closed while
             # its entities are walked ends the walk with GaibuError.
-            self._check(_lib.gaibu_get_entity(self._live(), index, ctypes.byref(record)))
-            yield _entity(record)
+            self._check(batches.fill(_lib, self._live(), first, filled))
+            if filled.value <= 0:
+                raise GaibuError(FAILED, f"no entity from {first} on of {count}")
+            yield batches.entities(filled.value)
+            first += filled.value
 
     @property
     def command_count(self) -> int:

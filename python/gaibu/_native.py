@@ -144,6 +144,7 @@ def load() -> ctypes.CDLL:
     number = ctypes.POINTER(ctypes.c_int32)
     signatures = {
         "gaibu_version": (ctypes.c_char_p, []),
+        "gaibu_executable_folder": (ctypes.c_char_p, []),
         "gaibu_status_message": (ctypes.c_char_p, [ctypes.c_int32]),
         "gaibu_errmsg": (ctypes.c_char_p, [handle]),
         "gaibu_new": (status, [ctypes.POINTER(handle)]),
@@ -161,6 +162,8 @@ def load() -> ctypes.CDLL:
         "gaibu_get_indicated_point": (status, [handle, ctypes.c_int32, ctypes.POINTER(IndicatedPoint)]),
         "gaibu_entity_count": (status, [handle, number]),
         "gaibu_get_entity": (status, [handle, ctypes.c_int32, ctypes.POINTER(Entity)]),
+        "gaibu_get_entities": (status, [handle, ctypes.c_int32, ctypes.c_int32, ctypes.POINTER(Entity), number]),
+        "gaibu_batch_texts": (status, [handle, ctypes.POINTER(ctypes.c_char_p), number]),
         "gaibu_save_reply": (status, [handle, ctypes.c_char_p]),
         "gaibu_save_commands": (status, [handle, ctypes.c_char_p]),
         "gaibu_discard_commands": (status, [handle]),

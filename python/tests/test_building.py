@@ -1,7 +1,6 @@
 """The in-memory builder holds the entities that the writer's lines read back
 as: the same commands given to the builder (build_set_X, add_X) and to the
 writer (set_X, write_X) give equal entities and equal left-out counts."""
-import dataclasses
 import math
 
 import pytest
@@ -29,9 +28,9 @@ def at_15_digits(value):
     if isinstance(value, float):
         return float(f"{value:.15g}") if math.isfinite(value) else value
     if isinstance(value, tuple):
-        return tuple(at_15_digits(v) for v in value)
-    if dataclasses.is_dataclass(value):
-        return type(value)(*(at_15_digits(getattr(value, f.name)) for f in dataclasses.fields(value)))
+        # The entities are named tuples: rounded, they keep their type.
+        rounded = (at_15_digits(v) for v in value)
+        return type(value)(*rounded) if hasattr(value, "_fields") else tuple(rounded)
     return value
 
 

@@ -101,12 +101,16 @@ def test_a_closed_exchange_says_so(call):
 
 
 def test_closing_while_walking_the_entities_ends_the_walk():
-    exchange = gaibu.read(EVERY_KIND)
+    # The walk takes the entities from the library a batch at a time: more
+    # entities than one batch holds, so that the walk needs the handle again.
+    exchange = gaibu.new()
+    for k in range(3000):
+        assert exchange.add_point(k, 0)
     walk = exchange.entities()
-    next(walk)
+    assert next(walk).x == 0
     exchange.close()
     with pytest.raises(gaibu.GaibuError) as closed:
-        next(walk)  # never a call on the handle given back
+        list(walk)  # never a call on the handle given back
     assert closed.value.status == gaibu.NULL
 
 

@@ -15,6 +15,8 @@ EXAMPLE = ROOT / "examples" / "circle_marks"
 LIBRARY = pathlib.Path(os.environ.get("GAIBU_LIBRARY", ROOT / "build" / "native" / "capi" / "libgaibu.so.1"))
 REQUEST = (EXAMPLE / "fixture" / "JWC_TEMP.TXT").read_bytes()
 REPLY = (EXAMPLE / "expected" / "JWC_TEMP.TXT").read_bytes()
+# The example's own version, which its CMake project gives the C and C++ ones.
+VERSION = re.search(r"project\(circle_marks VERSION ([0-9.]+)", (EXAMPLE / "CMakeLists.txt").read_text()).group(1)
 
 
 def cpp_usage():
@@ -82,7 +84,7 @@ def test_a_reply_that_cannot_be_written_ends_with_code_1(tool):
 @pytest.mark.parametrize("arguments, code, output, problem", [
     (["--help"], 0, "usage", None),
     (["-h", "--bogus"], 0, "usage", None),
-    (["--version"], 0, "circle_marks 1.1.0\n", None),
+    (["--version"], 0, f"circle_marks {VERSION}\n", None),
     (["--version", "--help"], 2, "", "unknown argument"),
     (["--bogus"], 2, "", "unknown argument"),
     (["--radius"], 2, "", "--radius needs a value"),

@@ -113,6 +113,30 @@ def test_reading_gives_what_the_dump_shows(fixture):
             check_entity(entity, expected)
 
 
+@pytest.mark.parametrize("fixture", FIXTURES, ids=lambda p: p.name)
+def test_the_walk_gives_what_one_entity_at_a_time_gives(fixture):
+    # The walk reads records in batches with their texts in one block; one
+    # entity at a time reads them field by field: the two must agree.
+    with gaibu.read(fixture) as exchange:
+        assert list(exchange.entities()) == [exchange.entity(i) for i in range(len(exchange))]
+
+
+def test_the_walk_crosses_batches_with_every_kind():
+    # Texts, blocks and dimensions across several batches: every text must
+    # come back with its own entity.
+    with gaibu.new() as exchange:
+        for k in range(1500):
+            exchange.add_text(k % 10, k, 0, 1, 0, f"文字{k}")
+            exchange.add_dimension(0, k, 10, k, 5, k, 1, 0, f"寸法{k}")
+            exchange.add_solid([(0, 0), (k + 1, 0), (0, 1)])
+            exchange.add_circular_solid(gaibu.CIRCULAR_SOLID_O, 0, 0, k + 2, 1, 0, 0, 90, 1)
+        walked = list(exchange.entities())
+        assert walked == [exchange.entity(i) for i in range(len(exchange))]
+    assert [e.text for e in walked if isinstance(e, gaibu.Text)] == [f"文字{k}" for k in range(1500)]
+    assert [e.text.text for e in walked if isinstance(e, gaibu.Dimension)] == [f"寸法{k}" for k in range(1500)]
+    assert {type(e) for e in walked} == {gaibu.Text, gaibu.Dimension, gaibu.Solid, gaibu.CircularSolid}
+
+
 def test_errors_carry_the_status_and_the_message(tmp_path):
     with pytest.raises(gaibu.GaibuError) as missing:
         gaibu.read(tmp_path / "missing.txt")

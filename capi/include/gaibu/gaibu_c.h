@@ -263,10 +263,18 @@ GAIBU_C_API int32_t gaibu_get_entity(gaibu_exchange *exchange, int32_t index, ga
  * the order in batches. The caller lays out the records at a stride of
  * out[0].struct_size bytes (set that member of the first record only; every
  * record filled receives it); *filled receives how many were filled, fewer
- * than count at the order's end. The texts of the records stay valid until
- * the next gaibu_get_entities on the handle. */
+ * than count at the order's end, 0 on a failing status. The texts of the
+ * records stay valid until the next gaibu_get_entities on the handle. */
 GAIBU_C_API int32_t gaibu_get_entities(gaibu_exchange *exchange, int32_t first, int32_t count, gaibu_entity *out,
                                        int32_t *filled);
+
+/* The texts of the last gaibu_get_entities as one block of *size bytes from
+ * *start: each text the records point at, ended by NUL, one after another in
+ * the order of the records (a text's font before the text itself). A caller
+ * that copies memory out piece by piece at a cost (an interpreter) copies
+ * the block once and finds each text at its pointer's distance from *start.
+ * Valid as long as those texts are. */
+GAIBU_C_API int32_t gaibu_batch_texts(gaibu_exchange *exchange, const char **start, int32_t *size);
 
 /* Writing commands. The write side keeps a pen state: a pen command writes
  * its line only when its value differs from the last one written (or after
