@@ -17,7 +17,7 @@ echo "== the Python package"
 log=$(mktemp "${TMPDIR:-/tmp}/gaibu-pytest.XXXXXXXX")
 at_exit 'rm -f "$log"'
 (cd "$root/python" && GAIBU_LIBRARY="$library" GAIBU_EXCHANGE_DUMP="$native/tools/exchange_dump" \
-  PYTHONDONTWRITEBYTECODE=1 bounded 600 "pytest" /usr/bin/python3 -m pytest -q -p no:cacheprovider -rfEs tests) >"$log" 2>&1
+  PYTHONDONTWRITEBYTECODE=1 bounded 600 "pytest" /usr/bin/python3 -m pytest -q -p no:cacheprovider -rfEsxX tests) >"$log" 2>&1
 status=$?
 grep -E 'FAILED|ERROR|SKIPPED|Error' "$log" | head -n 20
 summary=$(grep -E '^(=+ )?[0-9]+ (passed|failed|skipped|error)' "$log" | tail -n 1)
@@ -26,9 +26,14 @@ count() {  # the number before the word in pytest's summary, 0 when absent
   n=$(grep -oE "[0-9]+ $1" <<<"$summary" | cut -d' ' -f1 | head -n 1)
   echo "${n:-0}"
 }
-passed=$(count passed)
+# A strict expected failure pins a difference the documents state (the
+# builder's from the writer's): it is a check that passed. An unexpected pass
+# of one is a failure.
+passed=$(( $(count passed) + $(count xfailed) ))
+grep -E '^XFAIL' "$log" | sed 's/^XFAIL /  known difference: /'
+
 skipped=$(count skipped)
-failed=$(( $(count failed) + $(count error) ))
+failed=$(( $(count failed) + $(count error) + $(count xpassed) ))
 if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
   echo "  pytest ended with code $status"
   tail -n 20 "$log"

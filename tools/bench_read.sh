@@ -5,7 +5,13 @@
 # - read_summary against tools/plain_reader.py, a plain Python reader of the
 #   same file (goal: at least 50 times faster);
 # - the Windows read_summary.exe under Wine against the native one (goal: at
-#   most 1.5 times slower), where the Windows build and Wine are there.
+#   most 1.5 times slower), where the Windows build and Wine are there;
+# - the C interface (read_through_c) against the C++ one (read_summary):
+#   reading alone (goal: at most 1.1 times), and reading and walking every
+#   entity (read_summary --walk);
+# - reading and walking every entity through the Python package
+#   (walk_through_python.py) against tools/plain_reader.py (goal: at least 5
+#   times faster).
 #
 #   tools/bench_read.sh [runs] [entities]
 set -uo pipefail
@@ -19,7 +25,7 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-for program in "$native/bench_exchange" "$native/read_summary"; do
+for program in "$native/bench_exchange" "$native/read_summary" "$native/read_through_c"; do
   [ -x "$program" ] || { echo "bench_read: $program is missing; build with bash scripts/build.sh native" >&2; exit 1; }
 done
 "$native/bench_exchange" --files-only "$entities" "$work" || exit 1
@@ -53,6 +59,14 @@ for file in bench_utf8.txt bench_cp932.txt; do
   ours=$(best_of "$native/read_summary" "$path") || exit 1
   python=$(best_of python3 "$root/tools/plain_reader.py" "$path") || exit 1
   echo "$file: read_summary $ours s, plain Python reader $python s: $(ratio "$python" "$ours") times faster (goal: at least 50)"
+  through_c=$(best_of "$native/read_through_c" --read-only "$path") || exit 1
+  echo "$file: read_through_c --read-only $through_c s: $(ratio "$through_c" "$ours") times read_summary (goal: at most 1.1)"
+  walked=$(best_of "$native/read_summary" --walk "$path") || exit 1
+  walked_c=$(best_of "$native/read_through_c" "$path") || exit 1
+  echo "$file: walking every entity too, read_through_c $walked_c s: $(ratio "$walked_c" "$walked") times read_summary --walk ($walked s)"
+  walked_python=$(GAIBU_LIBRARY="$root/build/native/capi/libgaibu.so.1" PYTHONPATH="$root/python" \
+    best_of python3 "$root/tools/walk_through_python.py" "$path") || exit 1
+  echo "$file: walk_through_python.py $walked_python s: $(ratio "$python" "$walked_python") times faster than the plain Python reader (goal: at least 5)"
   if [ $have_wine = 1 ]; then
     under_wine=$(best_of "$WINE" "$windows/read_summary.exe" "Z:$path") || exit 1
     echo "$file: read_summary.exe under Wine $under_wine s: $(ratio "$under_wine" "$ours") times the native one (goal: at most 1.5)"

@@ -55,7 +55,7 @@ def written_and_read(request_file, commands, tmp_path):
         return list(exchange.entities()), left_out
 
 
-def known_fault(reason):
+def known_difference(reason):
     return pytest.mark.xfail(strict=True, reason=reason)
 
 
@@ -100,19 +100,19 @@ SCENARIOS = [
     ], id="degenerate geometry left out"),
     pytest.param(REQUEST, [("write_point", NAN, 0), ("write_line", 0, 0, INF, 1), ("write_circle", 0, 0, NAN)],
                  id="values that are not finite",
-                 marks=known_fault("the builder stores values that are not finite; the writer leaves them out")),
+                 marks=known_difference("the builder stores values that are not finite; the writer leaves them out")),
     pytest.param(NO_WIDTH, [("set_width", 3), ("write_line", 0, 0, 1, 1)],
                  id="a width where the host sent none",
-                 marks=known_fault("the builder keeps the width; the writer writes none when the host sent none")),
+                 marks=known_difference("the builder keeps the width; the writer writes none when the host sent none")),
     pytest.param(REQUEST, [("set_attributes", 1), ("write_dimension", 0, 0, 3, 4, 1, 1, 1, 0, "")],
                  id="a dimension's attribute bits",
-                 marks=known_fault("the builder gives them to the dimension, its line and its text; "
+                 marks=known_difference("the builder gives them to the dimension, its line and its text; "
                                    "the reader to its line only")),
     pytest.param(REQUEST, [("write_arc", 0, 0, 3, 10, 80, 0, 0)], id="an arc of flattening 0",
-                 marks=known_fault("the builder makes flattening 0 a circle's; the writer leaves the arc out")),
+                 marks=known_difference("the builder makes flattening 0 a circle's; the writer leaves the arc out")),
     pytest.param(REQUEST, [("set_colour", 5), ("set_solid_colour", 7), ("write_solid", [(0, 0), (1, 0), (1, 1)])],
                  id="a solid colour after a line colour",
-                 marks=known_fault("the writer's solid colour is line colour 10; the builder keeps the line colour")),
+                 marks=known_difference("the writer's solid colour is line colour 10; the builder keeps the line colour")),
 ]
 
 
