@@ -220,12 +220,13 @@ class Batches:
         address = ctypes.cast(self._start, ctypes.c_void_p).value
         block = ctypes.string_at(address, self._size.value) if address and self._size.value else b""
         text = iter(block.decode("utf-8").split("\0")).__next__
-        view, kinds, new, stride = self._view, self._kinds, tuple.__new__, self._stride
-        unpack, plain, line_of, kind_at = _UNPACK, _PLAIN, _UNPACK[1], _KIND_AT >> 2
+        view, new, stride = self._view, tuple.__new__, self._stride
+        unpack, plain, line_of = _UNPACK, _PLAIN, _UNPACK[1]
+        # Every record's kind, taken out at once.
+        kinds = self._kinds[_KIND_AT >> 2::stride >> 2][:count].tolist()
         entities: List[Entity] = []
         add = entities.append
-        for offset in range(0, count * stride, stride):
-            kind = kinds[(offset >> 2) + kind_at]
+        for offset, kind in zip(range(0, count * stride, stride), kinds):
             if kind == 1:
                 add(new(Line, line_of(view, offset)))
                 continue
