@@ -32,10 +32,12 @@ else
   fail "the zip does not match SHA256SUMS"
 fi
 
+# The Python package's modules are those of the repository.
+python_modules=$(cd "$root" && ls python/gaibu/*.py | tr '\n' ' ')
 sdk_files="gaibu.def gaibu.dll gaibu.lib docs/c-api.md docs/python.md examples/circle_marks/circle_marks.c
   examples/circle_marks/circle_marks.py examples/circle_marks/expected/JWC_TEMP.TXT
-  examples/circle_marks/fixture/JWC_TEMP.TXT include/gaibu/gaibu_c.h python/gaibu/__init__.py
-  python/gaibu/_native.py python/gaibu/gaibu.dll python/gaibu/py.typed"
+  examples/circle_marks/fixture/JWC_TEMP.TXT include/gaibu/gaibu_c.h $python_modules
+  python/gaibu/gaibu.dll python/gaibu/py.typed"
 sdk_folders="docs examples examples/circle_marks examples/circle_marks/expected examples/circle_marks/fixture
   include include/gaibu python python/gaibu"
 expected_list=$( (printf '%s\n' "$name/" "$name/LICENSE.txt" "$name/README-en.txt" "$name/README-ja.txt" \
@@ -95,8 +97,10 @@ done
 # expected reply; the shipped sources are the repository's.
 sdk="$folder/sdk"
 same_sources=1
-for pair in "include/gaibu/gaibu_c.h capi/include/gaibu/gaibu_c.h" "python/gaibu/__init__.py python/gaibu/__init__.py" \
-            "python/gaibu/_native.py python/gaibu/_native.py" "docs/c-api.md docs/c-api.md" \
+for module in $python_modules; do
+  cmp -s "$sdk/$module" "$root/$module" || { echo "    sdk/$module differs"; same_sources=0; }
+done
+for pair in "include/gaibu/gaibu_c.h capi/include/gaibu/gaibu_c.h" "docs/c-api.md docs/c-api.md" \
             "examples/circle_marks/circle_marks.c examples/circle_marks/circle_marks.c" \
             "examples/circle_marks/circle_marks.py examples/circle_marks/circle_marks.py"; do
   set -- $pair
