@@ -46,8 +46,8 @@ std::u16string FolderOf(const std::u16string& path) {
 
 }  // namespace
 
-TForm1::TForm1(TFormView& view, std::u16string executablePath)
-    : view_(view), executablePath_(std::move(executablePath)) {}
+TForm1::TForm1(TFormView& view, std::u16string executablePath, platform::FileSystem& files)
+    : view_(view), executablePath_(std::move(executablePath)), files_(files) {}
 
 TForm1::~TForm1() = default;
 
@@ -61,7 +61,7 @@ void TForm1::FormShow() {
   view_.SetLabelMText(u"");
   OKflag = false;
   GD = std::make_unique<TGaibuData>();
-  GD->OpenTempFile(AppDir + kExchangeFileName);
+  GD->OpenTempFile(AppDir + kExchangeFileName, files_);
   GD->S_Init();
   view_.SetEdit1Text(IntToText(sep));
   view_.SetCheckBox1Checked(xln);
@@ -138,7 +138,7 @@ void TForm1::FormClose() {
       // and when even that cannot be saved, the save leaves no reply at all,
       // so that the host never reads its own request back as one.
       GD->StopGaibu();
-      GD->SaveTempFile(AppDir + kExchangeFileName);
+      GD->SaveTempFile(AppDir + kExchangeFileName, files_);
     }
     Fmx = view_.WindowLeft();
     Fmy = view_.WindowTop();
@@ -157,9 +157,9 @@ void TForm1::OpenDatFile() {
   sep = 7;
   xln = true;
   xlL = 100.0;
-  if (!SafeFileExists(DatFile)) return;
+  if (DatFile.empty() || !files_.FileExists(DatFile)) return;
   std::vector<std::u16string> lines;
-  if (!platform::LoadTextLines(DatFile, lines).ok) return;
+  if (!files_.LoadTextLines(DatFile, lines).ok) return;
   // A line that does not convert gives 0 or false, not the default.
   if (lines.size() > 0) Fmx = TextToInt(lines[0]);
   if (lines.size() > 1) Fmy = TextToInt(lines[1]);
@@ -172,7 +172,7 @@ void TForm1::SaveDatFile() {
   const std::vector<std::u16string> lines = {IntToText(Fmx), IntToText(Fmy), IntToText(sep), BoolToText(xln),
                                              FloatToText(xlL)};
   // Replaced only when written whole: a failed save keeps the earlier settings.
-  platform::SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
+  files_.SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }
 
 void TForm1::RunGaibuProc() {
@@ -180,5 +180,5 @@ void TForm1::RunGaibuProc() {
   view_.SetLabelMText(kWorking);
   AppendParabolaCommands(*GD, sep, xln, xlL);
   view_.SetLabelMText(kWritingFile);
-  GD->SaveTempFile(AppDir + kExchangeFileName);
+  GD->SaveTempFile(AppDir + kExchangeFileName, files_);
 }

@@ -8,6 +8,7 @@
 
 #include "app/form_view.h"
 #include "gaibu/exchange/gaibu_data.h"
+#include "gaibu/platform/file_system.h"
 
 /// The application title and the window caption.
 extern const char16_t* const kAppTitle;
@@ -16,8 +17,8 @@ class TForm1 {
  public:
   /// executablePath: the full path of the running executable (or, for the
   /// headless front end, of the executable it stands in for); the exchange
-  /// file and the settings file are found beside it.
-  TForm1(TFormView& view, std::u16string executablePath);
+  /// file and the settings file are found beside it, in files.
+  TForm1(TFormView& view, std::u16string executablePath, platform::FileSystem& files = platform::RealFileSystem());
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
@@ -72,5 +73,6 @@ class TForm1 {
 
   TFormView& view_;
   std::u16string executablePath_;
+  platform::FileSystem& files_;
   bool closed_ = false;
 };

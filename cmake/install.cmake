@@ -17,10 +17,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/gaibu_data.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/exchange COMPONENT Development)
 install(FILES ${PROJECT_SOURCE_DIR}/util/include/gaibu/util/myfunc.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/util COMPONENT Development)
-# Only the part of the platform layer that a tool's main and the record lists
-# need is public.
+# Only the part of the platform layer that a tool's main, the record lists and
+# the exchange object's file system and Esc key need is public.
 install(FILES ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/system.h
               ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/block_storage.h
+              ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/file_system.h
+              ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/escape_key.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/platform COMPONENT Development)
 
 # The C interface: the shared library (libgaibu.so.1 with its link name, or

@@ -1,7 +1,7 @@
 // The output buffer of command lines and its save over the exchange file.
 #include "command_line.h"
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/file_system.h"
 #include "gaibu/util/myfunc.h"
 
 void TGaibuData::SendMem(std::u16string_view s) {
@@ -43,11 +43,11 @@ void TGaibuData::SendLine(TCommandLine& line) {
 namespace {
 
 // The buffered lines, or "hq" when there are none, saved by the rule of mode.
-bool SaveBuffer(const std::u16string& fn, const TExList<std::u16string>& mem, std::int32_t count, bool utf8,
-                platform::SaveMode mode) {
+bool SaveBuffer(platform::FileSystem& files, const std::u16string& fn, const TExList<std::u16string>& mem,
+                std::int32_t count, bool utf8, platform::SaveMode mode) {
   static const std::u16string kNothing = u"hq";
   const bool empty = count <= 0;
-  return platform::SaveTextLines(
+  return files.SaveTextLines(
       fn, empty ? 1 : static_cast<std::size_t>(count),
       [&mem, empty](std::size_t i) {
         return empty ? std::u16string_view(kNothing) : std::u16string_view(mem[static_cast<std::int32_t>(i)]);
@@ -57,12 +57,12 @@ bool SaveBuffer(const std::u16string& fn, const TExList<std::u16string>& mem, st
 
 }  // namespace
 
-bool TGaibuData::SaveTempFile(const std::u16string& fn) {
+bool TGaibuData::SaveTempFile(const std::u16string& fn, platform::FileSystem& files) {
   // In place and deleted when it fails: the host must never read its own
   // request back as the reply.
-  return SaveBuffer(fn, t_Mem, t_MemN, MojiCode, platform::SaveMode::kWholeOrAbsent);
+  return SaveBuffer(files, fn, t_Mem, t_MemN, MojiCode, platform::SaveMode::kWholeOrAbsent);
 }
 
-bool TGaibuData::SaveCommandFile(const std::u16string& fn) {
-  return SaveBuffer(fn, t_Mem, t_MemN, MojiCode, platform::SaveMode::kReplace);
+bool TGaibuData::SaveCommandFile(const std::u16string& fn, platform::FileSystem& files) {
+  return SaveBuffer(files, fn, t_Mem, t_MemN, MojiCode, platform::SaveMode::kReplace);
 }

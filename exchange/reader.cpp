@@ -5,7 +5,7 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "tokenizer.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/file_system.h"
 #include "gaibu/util/myfunc.h"
 #include "pen_rules.h"
 
@@ -132,18 +132,18 @@ TTokenizer& Tokens() {
 
 }  // namespace
 
-bool TGaibuData::OpenTempFile(const std::u16string& fn) {
+bool TGaibuData::OpenTempFile(const std::u16string& fn, platform::FileSystem& files) {
   MojiCode = false;
   platform::TextLoadResult loaded;
   try {
-    if (!SafeFileExists(fn)) {
+    if (fn.empty() || !files.FileExists(fn)) {
       lastReadFailure_ = TReadFailure::kUnreadable;
       return false;
     }
     // The token table is looked up once for the file, not once a line: a
     // thread's own object costs a call on Windows.
     TTokenizer& t = Tokens();
-    loaded = platform::ForEachTextLine(
+    loaded = files.ForEachTextLine(
         fn, [this, &t](platform::TextLine& line) { ReadTempLine(t, line.data(), line.size(), line.Storage()); });
   } catch (const std::bad_alloc&) {
     loaded.ok = false;

@@ -217,7 +217,7 @@ void TGaibuData::S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std
   const TOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   for (std::int32_t i = 0; i < EntN; ++i) {
-    if (i % kEscapeInterval == 0 && EscapePressed()) {
+    if (i % kEscapeInterval == 0 && escapeKey_->Pressed()) {
       StopGaibu();
       break;
     }
@@ -240,7 +240,7 @@ void TGaibuData::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, st
   std::vector<std::pair<std::int32_t, std::int32_t>> polylineLines;
 
   for (std::int32_t i = 0; i < EntN; ++i) {
-    if (i % kEscapeInterval == 0 && EscapePressed()) {
+    if (i % kEscapeInterval == 0 && escapeKey_->Pressed()) {
       aborted = true;
       break;
     }
@@ -267,7 +267,7 @@ void TGaibuData::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, st
     }
     std::size_t k = 0;
     for (std::int32_t j = 1; j <= largest; ++j) {
-      if (EscapePressed()) {
+      if (escapeKey_->Pressed()) {
         aborted = true;
         break;
       }

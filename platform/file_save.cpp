@@ -1,5 +1,5 @@
-// Saving a file by the rules of SaveMode, the same on every platform; the
-// platform's own file gives where a path leads, the files and the move.
+// Saving a file by the rules of SaveMode, the same on every file system; the
+// file system gives where a path leads, the files and the move.
 #include "native.h"
 #include "gaibu/platform/platform.h"
 
@@ -33,12 +33,15 @@ std::u16string TemporaryName(const std::u16string& path, std::uint32_t serial) {
 namespace {
 
 // Hands write a sink into the file. A save that does not finish, also by an
-// exception out of write (which then goes on), is undone by undo.
-bool WriteTo(native::OutputFile& file, const std::function<bool(const ByteSink&)>& write,
-             const std::function<bool()>& finish, const std::function<void()>& undo) {
+// exception out of write (which then goes on), is undone by undo. finish and
+// undo are taken as they are, not as std::function, whose making may
+// allocate and so throw once the file exists.
+template <typename Finish, typename Undo>
+bool WriteTo(OutputFile* file, const std::function<bool(const ByteSink&)>& write, const Finish& finish,
+             const Undo& undo) {
   try {
-    const ByteSink sink = [&file](std::string_view bytes) { return file.Write(bytes.data(), bytes.size()); };
-    if (file.IsOpen() && write(sink) && finish()) return true;
+    const ByteSink sink = [file](std::string_view bytes) { return file->Write(bytes.data(), bytes.size()); };
+    if (file && write(sink) && finish()) return true;
   } catch (...) {
     undo();
     throw;
@@ -47,13 +50,17 @@ bool WriteTo(native::OutputFile& file, const std::function<bool(const ByteSink&)
   return false;
 }
 
+// Closes the file when it was opened.
+void CloseIfOpen(const std::unique_ptr<OutputFile>& file) {
+  if (file) file->Close();
+}
+
 }  // namespace
 
-bool SaveFile(const std::u16string& path, SaveMode mode, const std::function<bool(const ByteSink&)>& write) {
-  using native::FileKind;
-  using Placement = native::OutputFile::Placement;
+bool FileSystem::SaveFile(const std::u16string& path, SaveMode mode,
+                          const std::function<bool(const ByteSink&)>& write) {
   if (path.empty()) return false;
-  const native::SaveTarget target = native::FindSaveTarget(path);
+  const SaveTarget target = FindSaveTarget(path);
   switch (target.kind) {
     case FileKind::kFolder:
     case FileKind::kUnknown:
@@ -61,8 +68,8 @@ bool SaveFile(const std::u16string& path, SaveMode mode, const std::function<boo
     case FileKind::kOther: {
       // A device or a pipe has no content to keep and is no file to put back:
       // it is written as it is and never deleted.
-      native::OutputFile file(target.path, Placement::kExisting);
-      return WriteTo(file, write, [&file] { return file.Close(); }, [&file] { file.Close(); });
+      const std::unique_ptr<OutputFile> file = OpenOutput(target.path, OutputPlacement::kExisting);
+      return WriteTo(file.get(), write, [&file] { return file->Close(); }, [&file] { CloseIfOpen(file); });
     }
     case FileKind::kMissing:
     case FileKind::kRegular:
@@ -70,28 +77,28 @@ bool SaveFile(const std::u16string& path, SaveMode mode, const std::function<boo
   }
 
   if (mode == SaveMode::kWholeOrAbsent) {
-    native::OutputFile file(target.path, Placement::kInPlace);
-    return WriteTo(file, write, [&file] { return file.Close(); }, [&file, &target] {
-      file.Close();
+    const std::unique_ptr<OutputFile> file = OpenOutput(target.path, OutputPlacement::kInPlace);
+    return WriteTo(file.get(), write, [&file] { return file->Close(); }, [this, &file, &target] {
+      CloseIfOpen(file);
       // What is there now is partial or stale. Only a regular file is
       // deleted: the path may have become something else meanwhile.
-      if (native::FindSaveTarget(target.path).kind == FileKind::kRegular) RemoveFile(target.path);
+      if (FindSaveTarget(target.path).kind == FileKind::kRegular) RemoveFile(target.path);
     });
   }
 
   if (target.kind == FileKind::kRegular && !target.writable) return false;
-  native::OutputFile file(target.path, Placement::kBeside);
-  if (!file.IsOpen()) return false;
+  const std::unique_ptr<OutputFile> file = OpenOutput(target.path, OutputPlacement::kBeside);
+  if (!file) return false;
   return WriteTo(
-      file, write,
-      [&file, &target] { return file.Flush() && file.Close() && native::MoveOver(file.Path(), target.path); },
-      [&file] {
-        file.Close();
-        RemoveFile(file.Path());
+      file.get(), write,
+      [this, &file, &target] { return file->Flush() && file->Close() && MoveOver(file->Path(), target.path); },
+      [this, &file] {
+        file->Close();
+        RemoveFile(file->Path());
       });
 }
 
-bool SaveBytes(const std::u16string& path, std::string_view bytes, SaveMode mode) {
+bool FileSystem::SaveBytes(const std::u16string& path, std::string_view bytes, SaveMode mode) {
   return SaveFile(path, mode, [bytes](const ByteSink& sink) { return sink(bytes); });
 }
 

@@ -3,7 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "gaibu/platform/file_system.h"
 
 namespace platform::native {
 
@@ -31,51 +35,27 @@ bool IsAnsiLeadByte(unsigned char c);
 /// character (a double-byte character's trail byte may lie in that range).
 void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out);
 
-/// What lies at the end of a path.
-enum class FileKind {
-  kMissing,  ///< nothing (the folder may be missing too)
-  kRegular,  ///< a file
-  kFolder,
-  kOther,    ///< a device, a pipe or a socket
-  kUnknown,  ///< the path cannot be examined (a loop of links, a folder that may not be searched)
-};
-
-/// Where a save to a path goes: the end of the path's chain of symbolic links
-/// (a link to a file not yet there leads to where it will be), what lies there,
-/// and whether this process may write it.
-struct SaveTarget {
-  std::u16string path;
-  FileKind kind = FileKind::kUnknown;
-  bool writable = false;
-};
+/// The operations of the disk's file system (see FileSystem).
+TextLoadResult ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine);
+bool FileExists(const std::u16string& path);
+bool FolderExists(const std::u16string& path);
+bool RemoveFile(const std::u16string& path);
 SaveTarget FindSaveTarget(const std::u16string& path);
+bool MoveOver(const std::u16string& from, const std::u16string& to);
 
-/// A file opened for writing from the start.
-class OutputFile {
+/// A file of the disk open for writing, by the platform's handle.
+class DiskOutputFile final : public OutputFile {
  public:
-  enum class Placement {
-    kInPlace,   ///< the file at the path, created or truncated
-    kExisting,  ///< the device or pipe at the path, opened as it is
-    kBeside,    ///< a new file under a name no file has, in the folder of the path
-  };
-
-  /// With kBeside the new file takes the permission bits (and, where this
-  /// process may give it, the owner) of the regular file at path, when there
-  /// is one; Path() then names the new file.
-  OutputFile(const std::u16string& path, Placement placement);
-  ~OutputFile();  ///< closes the file when Close was not called
-  OutputFile(const OutputFile&) = delete;
-  OutputFile& operator=(const OutputFile&) = delete;
+  DiskOutputFile(const std::u16string& path, OutputPlacement placement);
+  ~DiskOutputFile() override;  ///< closes the file when Close was not called
+  DiskOutputFile(const DiskOutputFile&) = delete;
+  DiskOutputFile& operator=(const DiskOutputFile&) = delete;
 
   bool IsOpen() const;
-  /// The path of the file opened (the new name for kBeside).
-  const std::u16string& Path() const { return path_; }
-  /// Writes all size bytes; false when any of them could not be written.
-  bool Write(const char* data, std::size_t size);
-  /// Pushes what was written through to the disk; false when that fails.
-  bool Flush();
-  /// Closes the file; false when closing reported an error or it was not open.
-  bool Close();
+  const std::u16string& Path() const override { return path_; }
+  bool Write(const char* data, std::size_t size) override;
+  bool Flush() override;
+  bool Close() override;
 
  private:
   std::intptr_t handle_;
@@ -86,8 +66,7 @@ class OutputFile {
 /// cut short, and serial in hex (shared by the platforms).
 std::u16string TemporaryName(const std::u16string& path, std::uint32_t serial);
 
-/// Moves the file from over the file to in one step, replacing it; false when
-/// that fails, and from is then left where it was.
-bool MoveOver(const std::u16string& from, const std::u16string& to);
+/// The Esc key of the keyboard, where the platform has one.
+bool EscapeKeyDown();
 
 }  // namespace platform::native

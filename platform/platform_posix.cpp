@@ -1,5 +1,5 @@
 // The platform layer on Linux and other POSIX systems: files by their UTF-8
-// paths, code page 932 through iconv, and an Esc key that only tests press.
+// paths, code page 932 through iconv, and no keyboard of its own.
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
@@ -21,11 +21,6 @@ namespace {
 
 // The code page that stands in for the Windows ANSI code page: Windows-31J.
 constexpr const char* kAnsiCharset = "CP932";
-
-std::function<bool()>& EscapeProbe() {
-  static std::function<bool()> probe;
-  return probe;
-}
 
 // One conversion descriptor per direction, opened once; iconv keeps no state
 // between calls for these stateless encodings once reset.
@@ -240,17 +235,17 @@ SaveTarget FindSaveTarget(const std::u16string& path) {
   return target;
 }
 
-OutputFile::OutputFile(const std::u16string& path, Placement placement) : handle_(-1), path_(path) {
+DiskOutputFile::DiskOutputFile(const std::u16string& path, OutputPlacement placement) : handle_(-1), path_(path) {
   const std::string name = NativePath(path);
   if (name.empty()) return;
   switch (placement) {
-    case Placement::kInPlace:
+    case OutputPlacement::kInPlace:
       handle_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
       return;
-    case Placement::kExisting:
+    case OutputPlacement::kExisting:
       handle_ = ::open(name.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       return;
-    case Placement::kBeside:
+    case OutputPlacement::kBeside:
       break;
   }
   struct stat earlier;
@@ -278,11 +273,11 @@ OutputFile::OutputFile(const std::u16string& path, Placement placement) : handle
   }
 }
 
-OutputFile::~OutputFile() { Close(); }
+DiskOutputFile::~DiskOutputFile() { Close(); }
 
-bool OutputFile::IsOpen() const { return handle_ >= 0; }
+bool DiskOutputFile::IsOpen() const { return handle_ >= 0; }
 
-bool OutputFile::Write(const char* data, std::size_t size) {
+bool DiskOutputFile::Write(const char* data, std::size_t size) {
   if (handle_ < 0) return false;
   while (size > 0) {
     const ssize_t written = ::write(static_cast<int>(handle_), data, size);
@@ -296,7 +291,7 @@ bool OutputFile::Write(const char* data, std::size_t size) {
   return true;
 }
 
-bool OutputFile::Flush() {
+bool DiskOutputFile::Flush() {
   if (handle_ < 0) return false;
   for (;;) {
     if (::fsync(static_cast<int>(handle_)) == 0) return true;
@@ -304,7 +299,7 @@ bool OutputFile::Flush() {
   }
 }
 
-bool OutputFile::Close() {
+bool DiskOutputFile::Close() {
   if (handle_ < 0) return false;
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
@@ -327,6 +322,28 @@ bool MoveOver(const std::u16string& from, const std::u16string& to) {
 }
 
 void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) { DecodeRunWithIconv(data, size, out); }
+
+bool FileExists(const std::u16string& path) {
+  const std::string name = NativePath(path);
+  if (name.empty()) return false;
+  struct stat info;
+  return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool FolderExists(const std::u16string& path) {
+  const std::string name = NativePath(path);
+  struct stat info;
+  return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveFile(const std::u16string& path) {
+  const std::string name = NativePath(path);
+  if (name.empty()) return false;
+  return ::unlink(name.c_str()) == 0;
+}
+
+// No keyboard of its own here.
+bool EscapeKeyDown() { return false; }
 
 }  // namespace native
 
@@ -408,38 +425,12 @@ std::u16string ExecutablePath() {
 
 char16_t PathSeparator() { return u'/'; }
 
-bool FileExists(const std::u16string& path) {
-  const std::string name = NativePath(path);
-  if (name.empty()) return false;
-  struct stat info;
-  return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-bool FolderExists(const std::u16string& path) {
-  const std::string name = NativePath(path);
-  struct stat info;
-  return !name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool RemoveFile(const std::u16string& path) {
-  const std::string name = NativePath(path);
-  if (name.empty()) return false;
-  return ::unlink(name.c_str()) == 0;
-}
-
 bool SameFile(const std::u16string& a, const std::u16string& b) {
   const std::string first = NativePath(a), second = NativePath(b);
   struct stat x, y;
   return !first.empty() && !second.empty() && ::stat(first.c_str(), &x) == 0 &&
          ::stat(second.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
-
-bool EscapeKeyDown() {
-  const auto& probe = EscapeProbe();
-  return probe ? probe() : false;
-}
-
-void SetEscapeProbe(std::function<bool()> probe) { EscapeProbe() = std::move(probe); }
 
 std::u16string UpperCase(std::u16string_view text) {
   // The user's locale as the environment gives it, taken once.

@@ -13,11 +13,6 @@
 namespace platform {
 namespace {
 
-std::function<bool()>& EscapeProbe() {
-  static std::function<bool()> probe;
-  return probe;
-}
-
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 // MultiByteToWideChar and its twin take int sizes; long runs go in pieces that
@@ -139,11 +134,11 @@ SaveTarget FindSaveTarget(const std::u16string& path) {
   return target;
 }
 
-OutputFile::OutputFile(const std::u16string& path, Placement placement)
+DiskOutputFile::DiskOutputFile(const std::u16string& path, OutputPlacement placement)
     : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)), path_(path) {
   if (path.empty()) return;
-  if (placement != Placement::kBeside) {
-    const DWORD disposition = placement == Placement::kInPlace ? CREATE_ALWAYS : OPEN_EXISTING;
+  if (placement != OutputPlacement::kBeside) {
+    const DWORD disposition = placement == OutputPlacement::kInPlace ? CREATE_ALWAYS : OPEN_EXISTING;
     handle_ = reinterpret_cast<std::intptr_t>(
         ::CreateFileW(Wide(path), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     return;
@@ -164,11 +159,11 @@ OutputFile::OutputFile(const std::u16string& path, Placement placement)
   }
 }
 
-OutputFile::~OutputFile() { Close(); }
+DiskOutputFile::~DiskOutputFile() { Close(); }
 
-bool OutputFile::IsOpen() const { return reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE; }
+bool DiskOutputFile::IsOpen() const { return reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE; }
 
-bool OutputFile::Write(const char* data, std::size_t size) {
+bool DiskOutputFile::Write(const char* data, std::size_t size) {
   if (!IsOpen()) return false;
   while (size > 0) {
     const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
@@ -180,9 +175,9 @@ bool OutputFile::Write(const char* data, std::size_t size) {
   return true;
 }
 
-bool OutputFile::Flush() { return IsOpen() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0; }
+bool DiskOutputFile::Flush() { return IsOpen() && ::FlushFileBuffers(reinterpret_cast<HANDLE>(handle_)) != 0; }
 
-bool OutputFile::Close() {
+bool DiskOutputFile::Close() {
   if (!IsOpen()) return false;
   const HANDLE h = reinterpret_cast<HANDLE>(handle_);
   handle_ = reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE);
@@ -212,6 +207,34 @@ void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
     bytes.remove_prefix(piece);
   }
 }
+
+bool FileExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(Wide(path));
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // A link counts when its target can be opened.
+    HANDLE h = ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(h);
+  }
+  return true;
+}
+
+bool FolderExists(const std::u16string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(Wide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool RemoveFile(const std::u16string& path) {
+  if (path.empty()) return false;
+  return ::DeleteFileW(Wide(path)) != 0;
+}
+
+bool EscapeKeyDown() { return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
 
 }  // namespace native
 
@@ -255,32 +278,6 @@ std::u16string ExecutablePath() {
 
 char16_t PathSeparator() { return u'\\'; }
 
-bool FileExists(const std::u16string& path) {
-  if (path.empty()) return false;
-  const DWORD attributes = ::GetFileAttributesW(Wide(path));
-  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    // A link counts when its target can be opened.
-    HANDLE h = ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    ::CloseHandle(h);
-  }
-  return true;
-}
-
-bool FolderExists(const std::u16string& path) {
-  if (path.empty()) return false;
-  const DWORD attributes = ::GetFileAttributesW(Wide(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool RemoveFile(const std::u16string& path) {
-  if (path.empty()) return false;
-  return ::DeleteFileW(Wide(path)) != 0;
-}
-
 namespace {
 
 // The volume and the file number that tell one file from another.
@@ -300,14 +297,6 @@ bool SameFile(const std::u16string& a, const std::u16string& b) {
   return FileIdentity(a, x) && FileIdentity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
          x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
-
-bool EscapeKeyDown() {
-  const auto& probe = EscapeProbe();
-  if (probe) return probe();
-  return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
-}
-
-void SetEscapeProbe(std::function<bool()> probe) { EscapeProbe() = std::move(probe); }
 
 std::u16string UpperCase(std::u16string_view text) {
   if (text.empty()) return {};

@@ -373,7 +373,7 @@ std::string DisplayPath(std::u16string_view path) {
   return out;
 }
 
-TextLoadResult ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine) {
+TextLoadResult native::ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine) {
   TextLoadResult result;
   try {
     native::InputFile file(path);
@@ -470,7 +470,7 @@ TextLoadResult ForEachTextLine(const std::u16string& path, const std::function<v
   return result;
 }
 
-TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines) {
+TextLoadResult FileSystem::LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines) {
   lines.clear();
   TextLoadResult result = ForEachTextLine(path, [&lines](TextLine& line) {
     if (std::u16string* storage = line.Storage()) {
@@ -486,9 +486,9 @@ TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16str
   return result;
 }
 
-bool SaveTextLines(const std::u16string& path, std::size_t count,
-                   const std::function<std::u16string_view(std::size_t)>& line, bool utf8,
-                   SaveMode mode) {
+bool FileSystem::SaveTextLines(const std::u16string& path, std::size_t count,
+                               const std::function<std::u16string_view(std::size_t)>& line, bool utf8,
+                               SaveMode mode) {
   return SaveFile(path, mode, [&](const ByteSink& sink) {
     // The text goes out in pieces of about a chunk, so that a long file is
     // never held twice in memory. UTF-8 is written through a pointer into
@@ -532,8 +532,8 @@ bool SaveTextLines(const std::u16string& path, std::size_t count,
   });
 }
 
-bool SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
-                   bool utf8, SaveMode mode) {
+bool FileSystem::SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
+                               bool utf8, SaveMode mode) {
   return SaveTextLines(
       path, lines.size(), [&lines](std::size_t i) { return std::u16string_view(lines[i]); }, utf8,
       mode);

@@ -9,6 +9,7 @@
 #include "app/headless_view.h"
 #include "app/parabola.h"
 #include "tests/alloc_failure.h"
+#include "tests/faulty_file_system.h"
 #include "tests/test_support.h"
 #include "gaibu/util/myfunc.h"
 
@@ -258,26 +259,46 @@ TEST_F(FormTest, AMissingExchangeFileStillGetsAReply) {
   EXPECT_EQ(test::ReadBytes(Exchange()).substr(0, 9), "lg0\r\nly0\r");
 }
 
-#if !defined(_WIN32)
-// Both saves fail as on a full disk: the reply is deleted, so that the host
-// does not read its own request back, and the earlier settings stay whole.
-TEST_F(FormTest, AFailedSaveDeletesTheReplyAndKeepsTheEarlierSettings) {
-  WriteExchange(kHostFile);
+// OK with every fault of the disk at every step of both saves: the reply is
+// whole or deleted, so that the host never reads its own request back; the
+// settings are the earlier ones or the new ones, whole; no temporary file is
+// left.
+TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
   const std::string earlier = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  WriteSettings(earlier);
-  RecordingView view(Exchange());
-  TForm1 form(view, Exe());
-  form.FormShow();
-  view.SetWindowPosition(123, -45);
-  {
-    const test::FileSizeLimit limit(8);
+  const std::string updated = "\xEF\xBB\xBF" "123\r\n-45\r\n5\r\n0\r\n3\r\n";
+  auto pressOk = [this, &earlier](platform::FileSystem& files) {
+    WriteExchange(kHostFile);
+    WriteSettings(earlier);
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe(), files);
+    form.FormShow();
+    view.SetWindowPosition(123, -45);
     form.Button1Click();
-  }
-  EXPECT_FALSE(SafeFileExists(Exchange()));
-  EXPECT_EQ(test::ReadBytes(Settings()), earlier);
-  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"tool.dat"});
+    return SafeFileExists(Exchange());
+  };
+  ASSERT_TRUE(pressOk(platform::RealFileSystem()));
+  const std::string whole = test::ReadBytes(Exchange());
+  ASSERT_GT(whole.size(), 50u);
+  ASSERT_EQ(test::ReadBytes(Settings()), updated);
+
+  int deleted = 0;
+  test::ForEveryFault(pressOk, [&](bool replied, bool struck) {
+    if (replied) {
+      EXPECT_EQ(test::ReadBytes(Exchange()), whole);
+    } else {
+      ++deleted;
+    }
+    const std::string settings = test::ReadBytes(Settings());
+    EXPECT_TRUE(settings == earlier || settings == updated) << settings;
+    const std::vector<std::string> names =
+        replied ? std::vector<std::string>{"JWC_TEMP.TXT", "tool.dat"} : std::vector<std::string>{"tool.dat"};
+    EXPECT_EQ(dir_.Names(), names);
+    if (!struck) {
+      EXPECT_TRUE(replied && settings == updated);
+    }
+  });
+  EXPECT_GT(deleted, 0) << "no fault struck the reply";
 }
-#endif
 
 // OK while memory runs out, at each allocation in turn: the reply is the
 // whole construction, "hq" (nothing to draw) or no file at all, never the

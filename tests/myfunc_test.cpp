@@ -282,12 +282,11 @@ TEST(FileHelpers, TestAndDeleteFilesOnly) {
   EXPECT_FALSE(SafeDeleteFile(file));
 }
 
-TEST(EscapePressed, FollowsTheProbe) {
-  platform::SetEscapeProbe([] { return true; });
-  EXPECT_TRUE(EscapePressed());
-  platform::SetEscapeProbe([] { return false; });
+// Nobody presses a key while the tests run: the keyboard's key is up, and
+// the key of the batch tools is never down.
+TEST(EscapePressed, IsTheKeyboardsKey) {
   EXPECT_FALSE(EscapePressed());
-  platform::SetEscapeProbe(nullptr);
+  EXPECT_FALSE(platform::UnpressedEscapeKey().Pressed());
 }
 
 TEST(MakeRGB, PlacesRedGreenAndBlueWithoutMasking) {

@@ -9,6 +9,7 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/platform.h"
+#include "tests/faulty_file_system.h"
 #include "tests/test_support.h"
 #include "gaibu/util/myfunc.h"
 
@@ -330,34 +331,32 @@ TEST(OutputSave, AFileThatCannotBeCreatedIsReportedAsFailed) {
   EXPECT_FALSE(Exists(dir.Path(u"missing")));
 }
 
-#if !defined(_WIN32)
-// The file size limit exists on POSIX systems only; on Windows the same rule
-// is held end to end, by a disk that fills up under Wine.
-TEST(OutputSave, AWriteThatFailsHalfwayDeletesTheFile) {
+// A reply that fails by any fault of the disk at any step is deleted, the
+// request with it; one the fault did not reach is written whole. The buffer
+// stays for another try either way.
+TEST(OutputSave, AReplyThatFailsAnywhereDeletesTheFile) {
   test::ScratchDir dir;
-  const std::u16string path = dir.Write(u"exchange.txt", "hk 0\r\nhp1 0 0\r\n");
+  const std::u16string path = dir.Path(u"exchange.txt");
   GaibuProbe g;
-  g.SendMem(u"h#short");
-  bool smallSaved = false;
-  {
-    const test::FileSizeLimit limit(64);
-    smallSaved = g.SaveTempFile(path);
-  }
-  // A file within the limit is written whole.
-  EXPECT_TRUE(smallSaved);
-  EXPECT_EQ(test::ReadBytes(path), "h#short\r\n");
-
-  for (int i = 0; i < 100; ++i) g.SendMem(u"0 0 1000 1000");
-  bool bigSaved = true;
-  {
-    const test::FileSizeLimit limit(64);
-    bigSaved = g.SaveTempFile(path);
-  }
-  EXPECT_FALSE(bigSaved);
-  EXPECT_FALSE(Exists(path)) << "the partly written file is left behind";
-  EXPECT_EQ(g.t_MemN, 101);
+  // Lines enough for several pieces, so that faults strike between them.
+  for (int i = 0; i < 150000; ++i) g.SendMem(u"0 0 1000 1000");
+  ASSERT_TRUE(g.SaveTempFile(path));
+  const std::string whole = test::ReadBytes(path);
+  test::ForEveryFault(
+      [&](platform::FileSystem& files) {
+        dir.Write(u"exchange.txt", "hk 0\r\nhp1 0 0\r\n");
+        return g.SaveTempFile(path, files);
+      },
+      [&](bool saved, bool struck) {
+        EXPECT_EQ(saved, !struck);
+        if (saved) {
+          EXPECT_TRUE(test::ReadBytes(path) == whole);
+        } else {
+          EXPECT_FALSE(Exists(path)) << "the request or a part is left behind";
+        }
+        EXPECT_EQ(g.t_MemN, 150000);
+      });
 }
-#endif
 
 // A command file of the tool's own choosing holds the bytes the reply would,
 // "hq" included, and only replaces an earlier file when written whole.
@@ -380,17 +379,23 @@ TEST(OutputSave, ACommandFileHoldsTheReplyAndReplacesOnlyWhenWhole) {
     EXPECT_EQ(test::ReadBytes(commands), test::ReadBytes(reply));
     EXPECT_EQ(g.t_MemN, 3);
   }
-#if !defined(_WIN32)
   GaibuProbe g;
-  for (int i = 0; i < 100; ++i) g.SendMem(u"0 0 1000 1000");
+  for (int i = 0; i < 150000; ++i) g.SendMem(u"0 0 1000 1000");
   const std::string before = test::ReadBytes(commands);
-  {
-    const test::FileSizeLimit limit(64);
-    EXPECT_FALSE(g.SaveCommandFile(commands));
-  }
-  EXPECT_EQ(test::ReadBytes(commands), before);
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"commands.txt", "reply.txt"})) << "no temporary file is left";
-#endif
+  test::ForEveryFault(
+      [&](platform::FileSystem& files) {
+        dir.Write(u"commands.txt", before);
+        return g.SaveCommandFile(commands, files);
+      },
+      [&](bool saved, bool struck) {
+        EXPECT_EQ(saved, !struck);
+        if (!saved) {
+          EXPECT_TRUE(test::ReadBytes(commands) == before);
+        }
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"commands.txt", "reply.txt"})) << "no temporary file is left";
+      });
+  ASSERT_TRUE(g.SaveTempFile(reply));
+  EXPECT_TRUE(test::ReadBytes(commands) == test::ReadBytes(reply));
 }
 
 #if !defined(_WIN32)

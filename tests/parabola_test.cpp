@@ -623,7 +623,7 @@ TEST(CrossBuild, ParabolaReplies) {
     lines.push_back(u"# " + IntToText(static_cast<std::int32_t>(i)));
     for (const std::u16string& line : g.Lines()) lines.push_back(line);
   }
-  EXPECT_TRUE(platform::SaveTextLines(folder + u"parabola.txt", lines, true));
+  EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(folder + u"parabola.txt", lines, true));
 
   // The first example as the host reads it back, once in each encoding.
   for (const bool utf8 : {true, false}) {

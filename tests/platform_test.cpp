@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/region_arena.h"
+#include "tests/faulty_file_system.h"
 #include "tests/test_support.h"
 
 #if defined(_WIN32)
@@ -33,7 +34,7 @@ using Lines = std::vector<std::u16string>;
 
 Lines Load(const std::u16string& path, platform::TextLoadResult* result = nullptr) {
   Lines lines;
-  const platform::TextLoadResult loaded = platform::LoadTextLines(path, lines);
+  const platform::TextLoadResult loaded = platform::RealFileSystem().LoadTextLines(path, lines);
   if (result) *result = loaded;
   return lines;
 }
@@ -206,14 +207,14 @@ TEST(TextFile, DecodesCodePage932WithoutAMark) {
 TEST(TextFile, SavesWithCrLfInTheChosenEncoding) {
   test::ScratchDir dir;
   const std::u16string path = dir.Path(u"out.txt");
-  ASSERT_TRUE(platform::SaveTextLines(path, {u"hq", u"\u65E5\u672C", u""}, true));
+  ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, {u"hq", u"\u65E5\u672C", u""}, true));
   EXPECT_EQ(test::ReadBytes(path), "\xEF\xBB\xBFhq\r\n\xE6\x97\xA5\xE6\x9C\xAC\r\n\r\n");
-  ASSERT_TRUE(platform::SaveTextLines(path, {u"hq", u"\u65E5\u672C\u30BD"}, false));
+  ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, {u"hq", u"\u65E5\u672C\u30BD"}, false));
   EXPECT_EQ(test::ReadBytes(path), "hq\r\n\x93\xFA\x96\x7B\x83\x5C\r\n");
-  ASSERT_TRUE(platform::SaveTextLines(path, {}, false));
+  ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, {}, false));
   EXPECT_EQ(test::ReadBytes(path), "");
   // A folder cannot be written as a file.
-  EXPECT_FALSE(platform::SaveTextLines(dir.Path(u""), {u"x"}, true));
+  EXPECT_FALSE(platform::RealFileSystem().SaveTextLines(dir.Path(u""), {u"x"}, true));
 }
 
 TEST(Paths, ChangeTheExtensionOfTheFileNameOnly) {
@@ -226,18 +227,18 @@ TEST(Paths, ChangeTheExtensionOfTheFileNameOnly) {
 
 TEST(Paths, FindTheRunningExecutable) {
   const std::u16string path = platform::ExecutablePath();
-  EXPECT_TRUE(platform::FileExists(path)) << test::U8(path);
+  EXPECT_TRUE(platform::RealFileSystem().FileExists(path)) << test::U8(path);
   EXPECT_NE(path.find(u"unit_tests"), std::u16string::npos);
 }
 
 TEST(Paths, WorkInFoldersWithJapaneseNames) {
   test::ScratchDir dir;
   const std::u16string path = dir.Write(u"\u56F3\u9762 \u30D5\u30A9\u30EB\u30C0.txt", "a\r\n");
-  EXPECT_TRUE(platform::FileExists(path));
+  EXPECT_TRUE(platform::RealFileSystem().FileExists(path));
   EXPECT_EQ(Load(path), Lines{u"a"});
-  EXPECT_TRUE(platform::SaveTextLines(path, {u"b"}, true));
-  EXPECT_TRUE(platform::RemoveFile(path));
-  EXPECT_FALSE(platform::FileExists(path));
+  EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(path, {u"b"}, true));
+  EXPECT_TRUE(platform::RealFileSystem().RemoveFile(path));
+  EXPECT_FALSE(platform::RealFileSystem().FileExists(path));
 }
 
 namespace {
@@ -278,13 +279,13 @@ TEST(SaveFile, AFailedSaveLeavesTheEarlierFileWholeOrNoFile) {
   } failures[] = {
       {"the writer gives up halfway",
        [](const std::u16string& path, SaveMode mode) {
-         return platform::SaveFile(path, mode, [](const platform::ByteSink& sink) { return sink("partial") && false; });
+         return platform::RealFileSystem().SaveFile(path, mode, [](const platform::ByteSink& sink) { return sink("partial") && false; });
        }},
       {"the writer throws",
        [](const std::u16string& path, SaveMode mode) {
          bool thrown = false;
          try {
-           platform::SaveFile(path, mode, [](const platform::ByteSink& sink) -> bool {
+           platform::RealFileSystem().SaveFile(path, mode, [](const platform::ByteSink& sink) -> bool {
              sink("partial");
              throw std::runtime_error("no more");
            });
@@ -298,12 +299,12 @@ TEST(SaveFile, AFailedSaveLeavesTheEarlierFileWholeOrNoFile) {
       {"the disk fills up",
        [&big](const std::u16string& path, SaveMode mode) {
          const test::FileSizeLimit limit(4096);
-         return platform::SaveBytes(path, big, mode);
+         return platform::RealFileSystem().SaveBytes(path, big, mode);
        }},
       {"the lines fill the disk",
        [](const std::u16string& path, SaveMode mode) {
          const test::FileSizeLimit limit(4096);
-         return platform::SaveTextLines(path, 100000, [](std::size_t) { return std::u16string_view(u"0 0 1 1"); },
+         return platform::RealFileSystem().SaveTextLines(path, 100000, [](std::size_t) { return std::u16string_view(u"0 0 1 1"); },
                                         true, mode);
        }},
 #endif
@@ -327,25 +328,72 @@ TEST(SaveFile, AFailedSaveLeavesTheEarlierFileWholeOrNoFile) {
   }
 }
 
+// Every fault of the disk at every step of a save, on every build: a save the
+// fault struck reports failure and leaves the earlier file whole when it
+// replaces, no file when it must be whole or absent, and never a temporary
+// file; a save the fault did not reach writes the whole file.
+TEST(SaveFile, EveryFaultAtEveryStepLeavesTheEarlierFileWholeOrNoFile) {
+  // Lines enough for several pieces, so that faults strike between them.
+  constexpr std::size_t kLines = 300000;
+  const std::string whole = "\xEF\xBB\xBF" + [] {
+    std::string lines;
+    for (std::size_t i = 0; i < kLines; ++i) lines += "0 0 1 1\r\n";
+    return lines;
+  }();
+  for (const SaveMode mode : kModes) {
+    for (const bool earlier : {true, false}) {
+      SCOPED_TRACE(std::string(ModeName(mode)) + (earlier ? ", over a file" : ", no file"));
+      test::ScratchDir dir;
+      const std::u16string path = dir.Path(u"out.txt");
+      int struckSaves = 0;
+      test::ForEveryFault(
+          [&](platform::FileSystem& files) {
+            if (earlier) {
+              dir.Write(u"out.txt", "earlier\r\n");
+            } else {
+              files.RemoveFile(path);
+            }
+            return files.SaveTextLines(
+                path, kLines, [](std::size_t) { return std::u16string_view(u"0 0 1 1"); }, true, mode);
+          },
+          [&](bool saved, bool struck) {
+            EXPECT_EQ(saved, !struck);
+            struckSaves += struck;
+            if (saved) {
+              EXPECT_EQ(dir.Names(), Names{"out.txt"});
+              EXPECT_TRUE(test::ReadBytes(path) == whole);
+            } else if (earlier && mode == SaveMode::kReplace) {
+              EXPECT_EQ(dir.Names(), Names{"out.txt"});
+              EXPECT_EQ(test::ReadBytes(path), "earlier\r\n");
+            } else {
+              EXPECT_EQ(dir.Names(), Names{});
+            }
+          });
+      // Writes, flushes, the opening and (when replacing) the move all failed once.
+      EXPECT_GE(struckSaves, mode == SaveMode::kReplace ? 9 : 7);
+    }
+  }
+}
+
 TEST(SaveFile, ASaveThatSucceedsLeavesOnlyTheFile) {
   for (const SaveMode mode : kModes) {
     SCOPED_TRACE(ModeName(mode));
     test::ScratchDir dir;
     const std::u16string path = dir.Path(u"out.txt");
-    ASSERT_TRUE(platform::SaveBytes(path, "first", mode));
-    ASSERT_TRUE(platform::SaveTextLines(path, {u"a", u"\u65E5"}, true, mode));
+    ASSERT_TRUE(platform::RealFileSystem().SaveBytes(path, "first", mode));
+    ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, {u"a", u"\u65E5"}, true, mode));
     EXPECT_EQ(test::ReadBytes(path), "\xEF\xBB\xBF" "a\r\n\xE6\x97\xA5\r\n");
     // A shorter file after a longer one: nothing of the longer is left.
-    ASSERT_TRUE(platform::SaveBytes(path, "x", mode));
+    ASSERT_TRUE(platform::RealFileSystem().SaveBytes(path, "x", mode));
     EXPECT_EQ(test::ReadBytes(path), "x");
     EXPECT_EQ(dir.Names(), Names{"out.txt"});
     // A folder is never written, and nothing is left beside it.
     std::filesystem::create_directory(std::filesystem::path(dir.Path(u"folder")));
-    EXPECT_FALSE(platform::SaveBytes(dir.Path(u"folder"), "x", mode));
-    EXPECT_FALSE(platform::SaveBytes(dir.Path(u"missing") + platform::PathSeparator() + u"out.txt", "x", mode));
-    EXPECT_FALSE(platform::SaveBytes(u"", "x", mode));
+    EXPECT_FALSE(platform::RealFileSystem().SaveBytes(dir.Path(u"folder"), "x", mode));
+    EXPECT_FALSE(platform::RealFileSystem().SaveBytes(dir.Path(u"missing") + platform::PathSeparator() + u"out.txt", "x", mode));
+    EXPECT_FALSE(platform::RealFileSystem().SaveBytes(u"", "x", mode));
     EXPECT_EQ(dir.Names(), (Names{"folder", "out.txt"}));
-    EXPECT_TRUE(platform::FolderExists(dir.Path(u"folder")));
+    EXPECT_TRUE(platform::RealFileSystem().FolderExists(dir.Path(u"folder")));
   }
 }
 
@@ -360,7 +408,7 @@ TEST(SaveFile, AReadOnlyFileIsNotReplaced) {
   namespace fs = std::filesystem;
   fs::permissions(fs::path(path), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_FALSE(platform::SaveBytes(path, "new", SaveMode::kReplace));
+  EXPECT_FALSE(platform::RealFileSystem().SaveBytes(path, "new", SaveMode::kReplace));
   EXPECT_EQ(test::ReadBytes(path), "earlier");
   EXPECT_EQ(dir.Names(), Names{"out.txt"});
   fs::permissions(fs::path(path), fs::perms::owner_write, fs::perm_options::add);
@@ -374,20 +422,20 @@ TEST(SaveFile, ReplacingKeepsThePermissionBits) {
   const std::u16string path = dir.Write(u"out.txt", "earlier");
   ASSERT_EQ(::chmod(Native(path).c_str(), 0604), 0);
   const ino_t before = StatOf(path).st_ino;
-  ASSERT_TRUE(platform::SaveBytes(path, "replaced", SaveMode::kReplace));
+  ASSERT_TRUE(platform::RealFileSystem().SaveBytes(path, "replaced", SaveMode::kReplace));
   EXPECT_EQ(test::ReadBytes(path), "replaced");
   EXPECT_EQ(StatOf(path).st_mode & 07777, 0604u);
   EXPECT_NE(StatOf(path).st_ino, before);
 
   const ino_t replaced = StatOf(path).st_ino;
-  ASSERT_TRUE(platform::SaveBytes(path, "in place", SaveMode::kWholeOrAbsent));
+  ASSERT_TRUE(platform::RealFileSystem().SaveBytes(path, "in place", SaveMode::kWholeOrAbsent));
   EXPECT_EQ(test::ReadBytes(path), "in place");
   EXPECT_EQ(StatOf(path).st_ino, replaced);
 
   // A new file gets what every new file gets: 0666 less the umask.
   const mode_t mask = ::umask(027);
   const std::u16string fresh = dir.Path(u"fresh.txt");
-  ASSERT_TRUE(platform::SaveBytes(fresh, "new", SaveMode::kReplace));
+  ASSERT_TRUE(platform::RealFileSystem().SaveBytes(fresh, "new", SaveMode::kReplace));
   ::umask(mask);
   EXPECT_EQ(StatOf(fresh).st_mode & 07777, 0640u);
   EXPECT_EQ(dir.Names(), (Names{"fresh.txt", "out.txt"}));
@@ -421,7 +469,7 @@ TEST(SaveFile, ALinkIsFollowedAndStays) {
       }
       const std::u16string linkPath = dir.Path(u"link");
       const std::string linkText = LinkText(linkPath);
-      ASSERT_TRUE(platform::SaveBytes(linkPath, "new", mode));
+      ASSERT_TRUE(platform::RealFileSystem().SaveBytes(linkPath, "new", mode));
       EXPECT_EQ(LinkText(linkPath), linkText) << "the link stays";
       EXPECT_EQ(test::ReadBytes(dir.Path(platform::FromUtf8(c.target))), "new");
       Names expected{"sub", c.target};
@@ -434,7 +482,7 @@ TEST(SaveFile, ALinkIsFollowedAndStays) {
   test::ScratchDir dir;
   ASSERT_EQ(::symlink("b", Native(dir.Path(u"a")).c_str()), 0);
   ASSERT_EQ(::symlink("a", Native(dir.Path(u"b")).c_str()), 0);
-  for (const SaveMode mode : kModes) EXPECT_FALSE(platform::SaveBytes(dir.Path(u"a"), "x", mode));
+  for (const SaveMode mode : kModes) EXPECT_FALSE(platform::RealFileSystem().SaveBytes(dir.Path(u"a"), "x", mode));
   EXPECT_EQ(dir.Names(), (Names{"a", "b"}));
 }
 
@@ -451,7 +499,7 @@ TEST(SaveFile, PipesAndDevicesAreWrittenInPlaceAndNeverDeleted) {
     // the pipe.
     const int reader = ::open(Native(fifo).c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
-    EXPECT_TRUE(platform::SaveTextLines(fifo, {u"hq"}, false, mode));
+    EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(fifo, {u"hq"}, false, mode));
     char buffer[64];
     const ssize_t got = ::read(reader, buffer, sizeof buffer);
     ::close(reader);
@@ -472,17 +520,17 @@ TEST(SaveFile, PipesAndDevicesAreWrittenInPlaceAndNeverDeleted) {
     if (!made) continue;
     ASSERT_EQ(::symlink("full", Native(dir.Path(u"link")).c_str()), 0);
     for (const auto& device : devices) {
-      EXPECT_EQ(platform::SaveBytes(dir.Path(device.name), std::string(100000, 'x'), mode), device.saved);
+      EXPECT_EQ(platform::RealFileSystem().SaveBytes(dir.Path(device.name), std::string(100000, 'x'), mode), device.saved);
       EXPECT_TRUE(S_ISCHR(StatOf(dir.Path(device.name)).st_mode));
     }
-    EXPECT_FALSE(platform::SaveTextLines(dir.Path(u"link"), {u"x"}, true, mode));
+    EXPECT_FALSE(platform::RealFileSystem().SaveTextLines(dir.Path(u"link"), {u"x"}, true, mode));
     EXPECT_EQ(LinkText(dir.Path(u"link")), "full");
     EXPECT_EQ(dir.Names(), (Names{"fifo", "full", "link", "null"}));
   }
 }
 #else
 TEST(SaveFile, DevicesAreWrittenInPlace) {
-  for (const SaveMode mode : kModes) EXPECT_TRUE(platform::SaveBytes(u"NUL", "x", mode)) << ModeName(mode);
+  for (const SaveMode mode : kModes) EXPECT_TRUE(platform::RealFileSystem().SaveBytes(u"NUL", "x", mode)) << ModeName(mode);
 }
 #endif
 
@@ -553,14 +601,14 @@ TEST(FileNames, AnyBytesComeBackAndReachTheirFiles) {
     EXPECT_EQ(platform::NativePath(name), c.bytes);
     EXPECT_EQ(platform::DisplayPath(name), c.shown);
     const std::u16string path = folder + name;
-    ASSERT_TRUE(platform::SaveTextLines(path, {u"lc3"}, false));
+    ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, {u"lc3"}, false));
     struct stat info;
     EXPECT_EQ(::stat((platform::NativePath(folder) + c.bytes).c_str(), &info), 0);  // the very bytes, not a look-alike
-    EXPECT_TRUE(platform::FileExists(path));
+    EXPECT_TRUE(platform::RealFileSystem().FileExists(path));
     Lines lines;
-    EXPECT_TRUE(platform::LoadTextLines(path, lines).ok);
+    EXPECT_TRUE(platform::RealFileSystem().LoadTextLines(path, lines).ok);
     EXPECT_EQ(lines, Lines{u"lc3"});
-    EXPECT_TRUE(platform::RemoveFile(path));
+    EXPECT_TRUE(platform::RealFileSystem().RemoveFile(path));
   }
   // Arguments are taken the same way.
   const char* argv[] = {"program", "\x90\x7D\x96\xCA.txt", "7"};

@@ -28,13 +28,12 @@ std::string AllP(GaibuProbe& g, const std::int32_t (&a)[8] = kKeep) {
   return g.Joined();
 }
 
-// Counts the Esc samples and answers with the given pattern.
-class EscapeCounter {
+// The object's Esc key: counts how often it is looked at, and is down at
+// the pressAt-th look only.
+class EscapeCounter final : public platform::EscapeKey {
  public:
-  explicit EscapeCounter(int pressAt = -1) : pressAt_(pressAt) {
-    platform::SetEscapeProbe([this] { return ++samples_ == pressAt_; });
-  }
-  ~EscapeCounter() { platform::SetEscapeProbe(nullptr); }
+  explicit EscapeCounter(TGaibuData& g, int pressAt = -1) : pressAt_(pressAt) { g.UseEscapeKey(*this); }
+  bool Pressed() override { return ++samples_ == pressAt_; }
   int Samples() const { return samples_; }
 
  private:
@@ -164,14 +163,14 @@ TEST(ReEmission, SamplesEscapeEveryHundredEntitiesAndOncePerPolylineNumber) {
   {
     GaibuProbe g;
     Prepare(g, input);
-    EscapeCounter escape;
+    EscapeCounter escape(g);
     g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
     EXPECT_EQ(escape.Samples(), 3);
   }
   {
     GaibuProbe g;
     Prepare(g, input + u"pl\n0 0 1 1\npl\npl\n2 2 3 3");
-    EscapeCounter escape;
+    EscapeCounter escape(g);
     g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
     EXPECT_EQ(escape.Samples(), 3 + 3);
   }
@@ -184,14 +183,14 @@ TEST(ReEmission, EscapeDiscardsTheWholeBuffer) {
     GaibuProbe g;
     Prepare(g, input);
     g.SendMem(u"h#before");
-    EscapeCounter escape(pressAt);
+    EscapeCounter escape(g, pressAt);
     g.S_EntAll(-1, -1, -1, -1, -1, -1, -1, -1);
     // Only the final layer group and layer remain, by the change-only rule.
     EXPECT_EQ(g.Joined(), pressAt == 1 ? "lg0 / ly0" : "") << pressAt;
   }
   GaibuProbe g;
   Prepare(g, u"pl\n0 0 1 1\n#\npl\n1 1 2 2\n#");
-  EscapeCounter escape(3);  // at the second polyline number
+  EscapeCounter escape(g, 3);  // at the second polyline number
   g.S_EntAllp(-1, -1, -1, -1, -1, -1, -1, -1);
   EXPECT_EQ(g.Joined(), "");  // layer group and layer were already written, then discarded
 }

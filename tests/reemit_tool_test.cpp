@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
+#include "tests/faulty_file_system.h"
 #include "tests/test_support.h"
 #include "tests/tool_stream.h"
 #include "tools/exchange_reemit.h"
@@ -96,13 +97,9 @@ TEST(ReemitOptions, BadArgumentsAreRefused) {
 
 class ReemitCli : public ::testing::Test {
  protected:
-  // The real key plays no part in these tests.
-  void SetUp() override { platform::SetEscapeProbe([] { return false; }); }
-  void TearDown() override { platform::SetEscapeProbe(nullptr); }
-
-  int Run(const std::vector<std::u16string>& args) {
+  int Run(const std::vector<std::u16string>& args, platform::FileSystem& files = platform::RealFileSystem()) {
     Stream out, err;
-    const int code = tools::RunReemit(args, out.get(), err.get());
+    const int code = tools::RunReemit(args, out.get(), err.get(), files);
     errText = err.Text();
     outText = out.Text();
     return code;
@@ -221,7 +218,7 @@ TEST_F(ReemitCli, KeepsTheInputUnlessToldAndReportsFailures) {
     EXPECT_EQ(Run(c.args), c.code) << c.message;
     EXPECT_NE(errText.find(c.message), std::string::npos) << errText;
   }
-  EXPECT_TRUE(platform::FolderExists(dir.Path(u"sub")));
+  EXPECT_TRUE(platform::RealFileSystem().FolderExists(dir.Path(u"sub")));
   EXPECT_NE(outText.find("usage: exchange_reemit"), std::string::npos);
 }
 
@@ -256,5 +253,27 @@ TEST_F(ReemitCli, OutputIsReplacedWholeAndALinkStays) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"direct.txt", "in.txt", "link", "out.txt", "to-input"}));
 }
 #endif
+
+// Every fault of the disk at every step of writing the commands: the tool
+// says so and fails, and an earlier file stays whole with nothing beside it.
+TEST_F(ReemitCli, AFailedWriteKeepsTheEarlierFile) {
+  std::string drawing = "hp1 0 0\r\n";
+  for (int i = 0; i < 100000; ++i) drawing += "0 0 " + std::to_string(i + 1) + " 5\r\n";
+  const std::u16string input = dir.Write(u"in.txt", drawing);
+  const std::u16string output = dir.Path(u"out.txt");
+  ASSERT_EQ(Run({input, output}), 0) << errText;
+  const std::string whole = test::ReadBytes(output);
+  test::ForEveryFault(
+      [&](platform::FileSystem& files) {
+        dir.Write(u"out.txt", "earlier");
+        return Run({input, output}, files) == 0;
+      },
+      [&](bool written, bool struck) {
+        EXPECT_EQ(written, !struck);
+        EXPECT_EQ(errText.find("cannot be written") != std::string::npos, struck) << errText;
+        EXPECT_TRUE(test::ReadBytes(output) == (written ? whole : "earlier"));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.txt", "out.txt"}));
+      });
+}
 
 }  // namespace

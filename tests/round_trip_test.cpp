@@ -375,7 +375,7 @@ TEST(RoundTrip, ReadEntitiesComeBackTheSame) {
           lines.push_back(file.substr(start, end - start));
         }
         const std::u16string path = dir.Path(u"host.txt");
-        ASSERT_TRUE(platform::SaveTextLines(path, lines, utf8));
+        ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, lines, utf8));
         TGaibuData g;
         ASSERT_TRUE(g.OpenTempFile(path));
         ExpectRoundTrip(g, polylinePass, utf8);

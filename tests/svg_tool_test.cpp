@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gaibu/platform/platform.h"
+#include "tests/faulty_file_system.h"
 #include "tests/svg_scan.h"
 #include "tests/test_support.h"
 #include "tools/exchange_svg.h"
@@ -103,6 +104,31 @@ TEST(SvgTool, FileWithoutEntitiesGivesEmptyPicture) {
     EXPECT_NE(svg.find("no entities"), std::string::npos);
     EXPECT_NE(svg.find("</svg>"), std::string::npos);
   }
+}
+
+// Every fault of the disk at every step of writing a picture: the tool says
+// so and fails, and an earlier picture stays whole with nothing beside it.
+TEST(SvgTool, AFailedWriteKeepsTheEarlierPicture) {
+  test::ScratchDir dir;
+  std::string drawing = "hp1 0 0\n";
+  for (int i = 0; i < 20000; ++i) drawing += std::to_string(i) + " 0 " + std::to_string(i + 1) + " 5\n";
+  const std::u16string input = dir.Write(u"in.txt", drawing);
+  const std::u16string picture = dir.Path(u"picture.svg");
+  std::string out, err;
+  ASSERT_EQ(tools::RunSvgTool({input, picture}, out, err), 0) << err;
+  const std::string whole = test::ReadBytes(picture);
+  test::ForEveryFault(
+      [&](platform::FileSystem& files) {
+        dir.Write(u"picture.svg", "earlier");
+        err.clear();
+        return tools::RunSvgTool({input, picture}, out, err, files) == 0;
+      },
+      [&](bool written, bool struck) {
+        EXPECT_EQ(written, !struck);
+        EXPECT_EQ(err.find("cannot write") != std::string::npos, struck) << err;
+        EXPECT_TRUE(test::ReadBytes(picture) == (written ? whole : "earlier"));
+        EXPECT_EQ(dir.Names(), (std::vector<std::string>{"in.txt", "picture.svg"}));
+      });
 }
 
 #if !defined(_WIN32)

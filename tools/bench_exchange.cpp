@@ -212,13 +212,13 @@ void MeasureLongLine(const std::string& folder) {
   const std::string path = folder + "/bench_long_line.txt";
   std::string bytes = "ch 0 0 1 0 \"";
   bytes.append(100000000, 'x');
-  platform::SaveBytes(platform::FromUtf8(path), bytes);
+  platform::RealFileSystem().SaveBytes(platform::FromUtf8(path), bytes);
   const std::string command = "'" + platform::ToUtf8(platform::ExecutablePath()) + "' --peak-memory-line '" +
                               path + "' " + std::to_string(bytes.size());
   bytes = std::string();
   std::fflush(stdout);
   if (std::system(command.c_str()) != 0) std::printf("one long line: measurement failed\n");
-  platform::RemoveFile(platform::FromUtf8(path));
+  platform::RealFileSystem().RemoveFile(platform::FromUtf8(path));
 }
 #endif
 
@@ -243,7 +243,7 @@ ReadingTimes TimeReading(const std::u16string& path, int runs) {
   }
   std::size_t streamed = 0;
   const double split = BestOf(runs, [&] {
-    platform::ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
+    platform::RealFileSystem().ForEachTextLine(path, [&streamed](std::u16string_view line) { streamed += line.size(); });
   });
   const double read = BestOf(runs, [&] {
     TGaibuData data;
@@ -284,7 +284,7 @@ struct WritingTimes {
 WritingTimes TimeBothWritings(TGaibuData& data, const std::u16string& path, int runs) {
   const std::u16string out = path + u".out";
   const WritingTimes times{TimeWriting(data, out, false, runs), TimeWriting(data, out, true, runs)};
-  platform::RemoveFile(out);
+  platform::RealFileSystem().RemoveFile(out);
   return times;
 }
 
@@ -293,7 +293,7 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   const double load = BestOf(3, [&] {
     lines.clear();
     lines.shrink_to_fit();
-    platform::LoadTextLines(path, lines);
+    platform::RealFileSystem().LoadTextLines(path, lines);
   });
   const std::size_t lineCount = lines.size();
   lines = {};
@@ -323,7 +323,7 @@ void Measure(const char* label, const std::u16string& path, std::size_t fileByte
   std::remove(dumpPath.c_str());
   const std::u16string svgPath = out + u".svg";
   const double picture = BestOf(3, [&] { tools::WriteSvgFile(data, tools::SvgOptions{}, svgPath); });
-  platform::RemoveFile(svgPath);
+  platform::RealFileSystem().RemoveFile(svgPath);
   std::printf("  JSON dump:   %.3f s, ratio to reading %.2f (goal: at most 1.5)\n", dump, dump / read);
   std::printf("  SVG picture: %.3f s, ratio to reading %.2f (goal: at most 1.5)\n", picture, picture / read);
   std::printf("  S_EntAll and SaveTempFile:  %.3f s, ratio to reading %.2f (goal: at most 1)\n", write, write / read);
@@ -355,10 +355,10 @@ void MeasurePolylines(const std::string& folder, int polylines, int linesEach) {
     lines.push_back(file.substr(start, end - start));
   }
   const std::u16string path = platform::FromUtf8(folder + "/bench_polylines.txt");
-  platform::SaveTextLines(path, lines, true);
+  platform::RealFileSystem().SaveTextLines(path, lines, true);
   TGaibuData data;
   data.OpenTempFile(path);
-  platform::RemoveFile(path);
+  platform::RealFileSystem().RemoveFile(path);
   auto run = [&data](bool polylinePass) {
     data.StopGaibu();
     data.S_Init();
@@ -420,9 +420,9 @@ int main(int argc, char** argv) {
   const std::string utf8Path = folder + "/bench_utf8.txt";
   const std::string ansiPath = folder + "/bench_cp932.txt";
   const std::string ansi = ToCodePage932(utf8);
-  if (!platform::SaveFile(platform::FromUtf8(utf8Path), platform::SaveMode::kReplace,
+  if (!platform::RealFileSystem().SaveFile(platform::FromUtf8(utf8Path), platform::SaveMode::kReplace,
                           [&utf8](const platform::ByteSink& sink) { return sink("\xEF\xBB\xBF") && sink(utf8); }) ||
-      !platform::SaveBytes(platform::FromUtf8(ansiPath), ansi)) {
+      !platform::RealFileSystem().SaveBytes(platform::FromUtf8(ansiPath), ansi)) {
     std::fprintf(stderr, "bench_exchange: cannot write the files into %s\n", folder.c_str());
     return 1;
   }

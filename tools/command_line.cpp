@@ -1,15 +1,16 @@
 #include "tools/command_line.h"
 
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/file_system.h"
+#include "gaibu/platform/system.h"
 
 namespace tools {
 
 namespace {
 
 // Tells why a file cannot serve as input, for the message.
-std::string WhyUnreadable(const std::u16string& path) {
-  if (platform::FolderExists(path)) return "is a folder, not a file";
-  if (!platform::FileExists(path)) return "no such file";
+std::string WhyUnreadable(platform::FileSystem& files, const std::u16string& path) {
+  if (files.FolderExists(path)) return "is a folder, not a file";
+  if (!files.FileExists(path)) return "no such file";
   return "cannot be read";
 }
 
@@ -17,14 +18,15 @@ std::string WhyUnreadable(const std::u16string& path) {
 
 bool IsOption(const std::u16string& arg) { return arg.size() > 1 && arg[0] == u'-'; }
 
-bool ReadInput(const char* program, const std::u16string& path, TGaibuData& g, std::FILE* err) {
-  if (g.OpenTempFile(path)) return true;
+bool ReadInput(const char* program, const std::u16string& path, TGaibuData& g, std::FILE* err,
+               platform::FileSystem& files) {
+  if (g.OpenTempFile(path, files)) return true;
   // Message text: a byte of a file name that is not UTF-8 shows as \xNN.
   const std::string shown = platform::DisplayPath(path);
   if (g.LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory) {
     std::fprintf(err, "%s: not enough memory to read %s\n", program, shown.c_str());
   } else {
-    std::fprintf(err, "%s: %s: %s\n", program, shown.c_str(), WhyUnreadable(path).c_str());
+    std::fprintf(err, "%s: %s: %s\n", program, shown.c_str(), WhyUnreadable(files, path).c_str());
   }
   return false;
 }

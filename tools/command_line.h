@@ -15,7 +15,8 @@ bool IsOption(const std::u16string& arg);
 
 /// Reads the exchange file into g; on failure writes "program: ..." with the
 /// reason (no such file, a folder, not enough memory) to err and returns false.
-bool ReadInput(const char* program, const std::u16string& path, TGaibuData& g, std::FILE* err);
+bool ReadInput(const char* program, const std::u16string& path, TGaibuData& g, std::FILE* err,
+               platform::FileSystem& files = platform::RealFileSystem());
 
 /// Writes "program: problem", a blank line and the usage text to err; returns
 /// the exit code of bad arguments, 2.

@@ -136,7 +136,7 @@ void ReemitEntities(TGaibuData& g, const ReemitOptions& options) {
   }
 }
 
-int RunReemit(const std::vector<std::u16string>& args, std::FILE* out, std::FILE* err) {
+int RunReemit(const std::vector<std::u16string>& args, std::FILE* out, std::FILE* err, platform::FileSystem& files) {
   static const char kProgram[] = "exchange_reemit";
   ReemitOptions options;
   std::string problem;
@@ -150,10 +150,13 @@ int RunReemit(const std::vector<std::u16string>& args, std::FILE* out, std::FILE
       break;
   }
   TGaibuData g;
-  if (!ReadInput(kProgram, options.input, g, err)) return 1;
+  // A batch tool must not be aborted by an Esc pressed in some other window,
+  // which is what re-emission would take the key's state to mean.
+  g.UseEscapeKey(platform::UnpressedEscapeKey());
+  if (!ReadInput(kProgram, options.input, g, err, files)) return 1;
   ReemitEntities(g, options);
   // MojiCode, kept from reading, makes the save follow the input's encoding.
-  if (!g.SaveCommandFile(options.output)) {
+  if (!g.SaveCommandFile(options.output, files)) {
     std::fprintf(err, "%s: %s: cannot be written\n", kProgram, platform::DisplayPath(options.output).c_str());
     return 1;
   }

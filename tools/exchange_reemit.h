@@ -41,6 +41,7 @@ void ReemitEntities(TGaibuData& g, const ReemitOptions& options);
 /// to out, usage and messages to err. Returns the exit code: 0 done, 1 INPUT
 /// unreadable or OUTPUT not written, 2 bad arguments, and also when OUTPUT is
 /// INPUT without --overwrite.
-int RunReemit(const std::vector<std::u16string>& args, std::FILE* out, std::FILE* err);
+int RunReemit(const std::vector<std::u16string>& args, std::FILE* out, std::FILE* err,
+              platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace tools

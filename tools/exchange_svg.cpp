@@ -75,7 +75,8 @@ std::u16string FileName(const std::u16string& path) {
 
 }  // namespace
 
-int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::string& err) {
+int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::string& err,
+               platform::FileSystem& files) {
   SvgOptions options;
   std::vector<std::u16string> paths;
   std::u16string pointsFile;
@@ -118,19 +119,19 @@ int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::s
     default: break;
   }
 
-  if (!platform::FileExists(input)) {
+  if (!files.FileExists(input)) {
     err += "exchange_svg: cannot read " + platform::DisplayPath(input) + ": no such file\n";
     return 1;
   }
   TGaibuData g;
-  if (!g.OpenTempFile(input)) {
+  if (!g.OpenTempFile(input, files)) {
     err += std::string("exchange_svg: ") + ReadFailureText(g) + " " + platform::DisplayPath(input) + "\n";
     return 1;
   }
   if (!pointsFile.empty()) {
     // The host's file beside the tool's reply: the reply has no indicated points of its own.
     TGaibuData host;
-    if (!platform::FileExists(pointsFile) || !host.OpenTempFile(pointsFile)) {
+    if (!files.FileExists(pointsFile) || !host.OpenTempFile(pointsFile, files)) {
       err += std::string("exchange_svg: ") + ReadFailureText(host) + " " + platform::DisplayPath(pointsFile) + "\n";
       return 1;
     }
@@ -138,7 +139,7 @@ int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::s
     g.IPointN = host.IPointN;
   }
   options.name = FileName(input);
-  if (!WriteSvgFile(g, options, output)) {
+  if (!WriteSvgFile(g, options, output, files)) {
     err += "exchange_svg: cannot write " + platform::DisplayPath(output) + "\n";
     return 1;
   }

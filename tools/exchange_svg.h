@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "gaibu/platform/file_system.h"
+
 namespace tools {
 
 /// Output path used when none is given: the input's extension replaced by
@@ -17,6 +19,7 @@ std::u16string DefaultOutputPath(const std::u16string& input);
 /// err, the help text to out. Returns the exit code: 0 done (also for a file
 /// without entities), 1 input missing or unreadable or output not written,
 /// 2 bad arguments, OUTPUT among them when it is INPUT or the --points FILE.
-int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::string& err);
+int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::string& err,
+               platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace tools

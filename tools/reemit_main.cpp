@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
 #include "gaibu/version.h"
 #include "tools/exchange_reemit.h"
 
 namespace {
 
-int Run(const std::vector<std::u16string>& args) {
-  // A batch tool must not be aborted by an Esc pressed in some other window,
-  // which is what re-emission would take the key's state to mean.
-  platform::SetEscapeProbe([] { return false; });
-  return tools::RunReemit(args, stdout, stderr);
-}
+int Run(const std::vector<std::u16string>& args) { return tools::RunReemit(args, stdout, stderr); }
 
 }  // namespace
 

@@ -189,16 +189,17 @@ std::string RenderSvg(const TGaibuData& g, const SvgOptions& options) {
   return out;
 }
 
-bool WriteSvgFile(const TGaibuData& g, const SvgOptions& options, const std::u16string& path) {
-  return platform::SaveFile(path, platform::SaveMode::kReplace, [&](const platform::ByteSink& sink) {
+bool WriteSvgFile(const TGaibuData& g, const SvgOptions& options, const std::u16string& path,
+                  platform::FileSystem& files) {
+  return files.SaveFile(path, platform::SaveMode::kReplace, [&](const platform::ByteSink& sink) {
     std::string buffer;
     buffer.reserve(kPiece + 65536);
     return Render(g, options, buffer, &sink);
   });
 }
 
-bool WriteFileBytes(const std::u16string& path, std::string_view bytes) {
-  return platform::SaveBytes(path, bytes, platform::SaveMode::kReplace);
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes, platform::FileSystem& files) {
+  return files.SaveBytes(path, bytes, platform::SaveMode::kReplace);
 }
 
 }  // namespace tools

@@ -32,10 +32,12 @@ std::string RenderSvg(const TGaibuData& g, const SvgOptions& options);
 /// moved over path only when complete: a failed write leaves an earlier file
 /// whole. True only when all of it was written. The tool and the benchmark
 /// write pictures with this.
-bool WriteSvgFile(const TGaibuData& g, const SvgOptions& options, const std::u16string& path);
+bool WriteSvgFile(const TGaibuData& g, const SvgOptions& options, const std::u16string& path,
+                  platform::FileSystem& files = platform::RealFileSystem());
 
 /// Writes the bytes as the file's whole content, by the same rule as
 /// WriteSvgFile; true only when all were written.
-bool WriteFileBytes(const std::u16string& path, std::string_view bytes);
+bool WriteFileBytes(const std::u16string& path, std::string_view bytes,
+                    platform::FileSystem& files = platform::RealFileSystem());
 
 }  // namespace tools

@@ -527,11 +527,15 @@ int SurrogateKind(std::u16string_view text) {
   return 0;
 }
 
-bool SafeFileExists(const std::u16string& path) { return !path.empty() && platform::FileExists(path); }
+bool SafeFileExists(const std::u16string& path) {
+  return !path.empty() && platform::RealFileSystem().FileExists(path);
+}
 
-bool SafeDeleteFile(const std::u16string& path) { return !path.empty() && platform::RemoveFile(path); }
+bool SafeDeleteFile(const std::u16string& path) {
+  return !path.empty() && platform::RealFileSystem().RemoveFile(path);
+}
 
-bool EscapePressed() { return platform::EscapeKeyDown(); }
+bool EscapePressed() { return platform::KeyboardEscapeKey().Pressed(); }
 
 std::int32_t MakeRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
   // Wraps like 32-bit arithmetic for components beyond a byte, without overflow.

@@ -90,7 +90,7 @@ int Run(const std::vector<std::u16string>& args) {
   std::u16string folder = values[0];
   const std::u16string& axis = values[byTolerance ? 1 : 2];
   const std::u16string& length = values[byTolerance ? 2 : 3];
-  if (folder.empty() || !platform::FolderExists(folder)) return Usage("FOLDER is not a folder");
+  if (folder.empty() || !platform::RealFileSystem().FolderExists(folder)) return Usage("FOLDER is not a folder");
   if (axis != u"0" && axis != u"1") return Usage("AXIS is neither 1 nor 0");
 
   const char16_t separator = platform::PathSeparator();

@@ -12,6 +12,8 @@
 
 #include "gaibu/exchange/ex_list.h"
 #include "gaibu/exchange/records.h"
+#include "gaibu/platform/escape_key.h"
+#include "gaibu/platform/file_system.h"
 
 /// Entity kind codes of TExEntNo::yn.
 enum TExKind : std::int32_t {
@@ -77,8 +79,9 @@ class TGaibuData {
   /// file into a fresh object. True when the file was read to its end. A
   /// missing file changes nothing but the encoding of the reply; a file that
   /// cannot be read to its end, or is too large for the memory there is,
-  /// returns the whole object to its defaults.
-  bool OpenTempFile(const std::u16string& fn);
+  /// returns the whole object to its defaults. The file is read from files
+  /// (tests hand in a file system of their own).
+  bool OpenTempFile(const std::u16string& fn, platform::FileSystem& files = platform::RealFileSystem());
 
   /// Why the last OpenTempFile returned false.
   enum class TReadFailure { kNone, kUnreadable, kOutOfMemory };
@@ -99,13 +102,13 @@ class TGaibuData {
   /// code page. The file is written in place, and a failed save deletes it, so
   /// that the host never takes its own request for the reply (a device or a
   /// pipe is never deleted). True only when the whole file was written.
-  bool SaveTempFile(const std::u16string& fn);
+  bool SaveTempFile(const std::u16string& fn, platform::FileSystem& files = platform::RealFileSystem());
   /// Writes the same lines as SaveTempFile into a file of the tool's own
   /// choosing: under a temporary name beside fn, moved over fn only when
   /// complete, so that a failed save leaves an earlier file whole and no
   /// partial file. A link at fn is followed and stays. True only when the
   /// whole file was written and is in its place.
-  bool SaveCommandFile(const std::u16string& fn);
+  bool SaveCommandFile(const std::u16string& fn, platform::FileSystem& files = platform::RealFileSystem());
   /// Resets the write-side pen state and sets all ten must-resend flags.
   void S_Init();
   /// Appends s to the buffer as one line, unchanged.
@@ -166,7 +169,11 @@ class TGaibuData {
   // Re-emission of the entities held: a1 layer group, a2 layer (outside 0..15
   // keeps each entity's own), a3 colour, a4 line type, a5 width, a6 text colour,
   // a7 "cc" code (-1 keeps the own value), a8 solid colour (used when a3 is 10).
-  // Esc discards everything buffered.
+  // Esc discards everything buffered: the key UseEscapeKey names, the
+  // keyboard's until then.
+
+  /// The key that stops a re-emission; it must outlive its use here.
+  void UseEscapeKey(platform::EscapeKey& key) { escapeKey_ = &key; }
 
   void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
                 std::int32_t a6, std::int32_t a7, std::int32_t a8);
@@ -382,6 +389,7 @@ class TGaibuData {
   /// The storage of the line being read, when it may be taken (see ReadTempLine).
   std::u16string* lineStorage_ = nullptr;
   TReadFailure lastReadFailure_ = TReadFailure::kNone;
+  platform::EscapeKey* escapeKey_ = &platform::KeyboardEscapeKey();
   TLeftOut leftOut_;
 
   /// Appends an entity of the kind to its list and to the entity order, with

@@ -1,0 +1,100 @@
+#include "tests/faulty_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace test {
+namespace {
+
+platform::FileSystem& Disk() { return platform::RealFileSystem(); }
+
+// A file of the disk whose writes and flush go through the fault's countdown.
+class FaultyOutputFile final : public platform::OutputFile {
+ public:
+  FaultyOutputFile(FaultyFileSystem& files, std::unique_ptr<platform::OutputFile> file)
+      : files_(files), file_(std::move(file)) {}
+
+  const std::u16string& Path() const override { return file_->Path(); }
+  bool Write(const char* data, std::size_t size) override {
+    if (files_.Strikes(Fault::kNoSpace)) return false;
+    if (files_.Strikes(Fault::kShortWrite)) {
+      file_->Write(data, size / 2);
+      return false;
+    }
+    return file_->Write(data, size);
+  }
+  bool Flush() override { return !files_.Strikes(Fault::kNoSpace) && file_->Flush(); }
+  bool Close() override { return file_->Close(); }
+
+ private:
+  FaultyFileSystem& files_;
+  std::unique_ptr<platform::OutputFile> file_;
+};
+
+}  // namespace
+
+const char* FaultName(Fault fault) {
+  switch (fault) {
+    case Fault::kNoSpace: return "no space";
+    case Fault::kShortWrite: return "a short write";
+    case Fault::kNoPermission: return "no permission";
+    case Fault::kFailedRename: return "a failed rename";
+  }
+  return "?";
+}
+
+bool FaultyFileSystem::Strikes(Fault kind) {
+  if (kind != fault_) return false;
+  if (struck_) return kind == Fault::kNoSpace;  // a full disk stays full
+  if (countdown_-- > 0) return false;
+  struck_ = true;
+  return true;
+}
+
+platform::TextLoadResult FaultyFileSystem::ForEachTextLine(const std::u16string& path,
+                                                           const std::function<void(platform::TextLine&)>& onLine) {
+  return Disk().ForEachTextLine(path, onLine);
+}
+
+bool FaultyFileSystem::FileExists(const std::u16string& path) { return Disk().FileExists(path); }
+
+bool FaultyFileSystem::FolderExists(const std::u16string& path) { return Disk().FolderExists(path); }
+
+bool FaultyFileSystem::RemoveFile(const std::u16string& path) { return Disk().RemoveFile(path); }
+
+platform::SaveTarget FaultyFileSystem::FindSaveTarget(const std::u16string& path) {
+  return Disk().FindSaveTarget(path);
+}
+
+std::unique_ptr<platform::OutputFile> FaultyFileSystem::OpenOutput(const std::u16string& path,
+                                                                   platform::OutputPlacement placement) {
+  if (Strikes(Fault::kNoPermission)) return nullptr;
+  std::unique_ptr<platform::OutputFile> file = Disk().OpenOutput(path, placement);
+  if (!file) return nullptr;
+  return std::make_unique<FaultyOutputFile>(*this, std::move(file));
+}
+
+bool FaultyFileSystem::MoveOver(const std::u16string& from, const std::u16string& to) {
+  return !Strikes(Fault::kFailedRename) && Disk().MoveOver(from, to);
+}
+
+void ForEveryFault(const std::function<bool(platform::FileSystem&)>& attempt,
+                   const std::function<void(bool saved, bool struck)>& check) {
+  constexpr int kMostCountdowns = 1000;
+  for (const Fault fault : kAllFaults) {
+    for (int countdown = 0;; ++countdown) {
+      SCOPED_TRACE(std::string(FaultName(fault)) + " after " + std::to_string(countdown) + " operations");
+      if (countdown == kMostCountdowns) {
+        ADD_FAILURE() << "the fault still strikes";
+        break;
+      }
+      FaultyFileSystem files(fault, countdown);
+      const bool saved = attempt(files);
+      check(saved, files.Struck());
+      if (!files.Struck()) break;
+    }
+  }
+}
+
+}  // namespace test
