@@ -38,12 +38,6 @@ double RoundToSignificantDigits(double value, int digits) {
   return rounded;
 }
 
-// The folder part of a path, with its trailing separator.
-std::u16string FolderOf(const std::u16string& path) {
-  const std::size_t cut = path.find_last_of(std::u16string(1, platform::PathSeparator()) + u"/");
-  return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
-}
-
 }  // namespace
 
 TForm1::TForm1(TFormView& view, std::u16string executablePath, platform::FileSystem& files)
@@ -52,7 +46,7 @@ TForm1::TForm1(TFormView& view, std::u16string executablePath, platform::FileSys
 TForm1::~TForm1() = default;
 
 void TForm1::FormShow() {
-  AppDir = FolderOf(executablePath_);
+  AppDir = platform::FolderOf(executablePath_);
   DatFile = platform::ChangeFileExt(executablePath_, u".dat");
   OpenDatFile();
   // Applied as stored, before the window is first drawn; a position off the

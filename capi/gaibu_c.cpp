@@ -364,14 +364,11 @@ const char* gaibu_executable_folder(void) {
   // first call (a thread-safe initialisation), and kept for the process.
   static const std::string folder = [] {
     try {
-      const std::u16string path = platform::ExecutablePath();
-      const std::u16string separators{platform::PathSeparator(), u'/'};
-      const std::size_t cut = path.find_last_of(separators);
-      if (cut == std::u16string::npos) return std::string();
+      const std::u16string folder = platform::ExecutableFolder();
 #ifdef _WIN32
-      return platform::ToUtf8(path.substr(0, cut + 1));
+      return platform::ToUtf8(folder);
 #else
-      return platform::NativePath(path.substr(0, cut + 1));  // the name's own bytes
+      return platform::NativePath(folder);  // the name's own bytes
 #endif
     } catch (...) {
       return std::string();

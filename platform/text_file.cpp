@@ -539,6 +539,14 @@ bool FileSystem::SaveTextLines(const std::u16string& path, const std::vector<std
       mode);
 }
 
+std::u16string FolderOf(std::u16string_view path) {
+  const char16_t separators[] = {PathSeparator(), u'/'};
+  const std::size_t cut = path.find_last_of(std::u16string_view(separators, 2));
+  return std::u16string(cut == std::u16string_view::npos ? std::u16string_view() : path.substr(0, cut + 1));
+}
+
+std::u16string ExecutableFolder() { return FolderOf(ExecutablePath()); }
+
 std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext) {
   const char16_t separator = PathSeparator();
   std::size_t dot = std::u16string_view::npos;

@@ -231,6 +231,18 @@ TEST(Paths, FindTheRunningExecutable) {
   EXPECT_NE(path.find(u"unit_tests"), std::u16string::npos);
 }
 
+// The folder part keeps its separator, of either kind; a bare name has none.
+TEST(Paths, FolderOfAPathKeepsItsSeparator) {
+  const std::u16string sep(1, platform::PathSeparator());
+  EXPECT_EQ(platform::FolderOf(u"dir" + sep + u"sub" + sep + u"tool.exe"), u"dir" + sep + u"sub" + sep);
+  EXPECT_EQ(platform::FolderOf(u"dir/tool.exe"), u"dir/");
+  EXPECT_EQ(platform::FolderOf(u"/tool"), u"/");
+  EXPECT_EQ(platform::FolderOf(u"tool.exe"), u"");
+  const std::u16string folder = platform::ExecutableFolder();
+  EXPECT_EQ(folder, platform::FolderOf(platform::ExecutablePath()));
+  EXPECT_TRUE(platform::RealFileSystem().FolderExists(folder)) << test::U8(folder);
+}
+
 TEST(Paths, WorkInFoldersWithJapaneseNames) {
   test::ScratchDir dir;
   const std::u16string path = dir.Write(u"\u56F3\u9762 \u30D5\u30A9\u30EB\u30C0.txt", "a\r\n");

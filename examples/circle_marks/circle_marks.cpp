@@ -38,10 +38,7 @@ int Usage(const char* problem) {
 // The host puts the exchange file beside the executable it starts, not into
 // the working folder.
 std::u16string ExchangeFile() {
-  const std::u16string exe = platform::ExecutablePath();
-  const std::u16string separators{platform::PathSeparator(), u'/'};
-  const std::size_t cut = exe.find_last_of(separators);
-  return (cut == std::u16string::npos ? std::u16string() : exe.substr(0, cut + 1)) + u"JWC_TEMP.TXT";
+  return platform::ExecutableFolder() + u"JWC_TEMP.TXT";
 }
 
 void AppendMarks(TGaibuData& gd, double radius) {

@@ -13,6 +13,14 @@ namespace platform {
 /// Full path of the running executable.
 std::u16string ExecutablePath();
 
+/// The folder part of a path with its trailing separator; empty when the
+/// path names no folder.
+std::u16string FolderOf(std::u16string_view path);
+
+/// The folder of the running executable, with its trailing separator: where
+/// the host puts the exchange file for the tool it starts.
+std::u16string ExecutableFolder();
+
 /// The path with the extension of its file name replaced by ext (which includes
 /// its dot); appended when the file name has none.
 std::u16string ChangeFileExt(std::u16string_view path, std::u16string_view ext);
