@@ -24,6 +24,6 @@ for source in "${core[@]}"; do
   objects+=("$object")
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
-for target in read round_trip helpers; do
+for target in read round_trip helpers number_text; do
   clang++ "${flags[@]}" "$root/fuzz/${target}_fuzzer.cpp" "${objects[@]}" -o "$out/${target}_fuzzer"
 done
