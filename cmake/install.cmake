@@ -16,6 +16,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/gaibu_data.h
               ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/records.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/exchange COMPONENT Development)
 install(FILES ${PROJECT_SOURCE_DIR}/util/include/gaibu/util/myfunc.h
+              ${PROJECT_SOURCE_DIR}/util/include/gaibu/util/number_text.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/util COMPONENT Development)
 # Only the part of the platform layer that a tool's main, the record lists and
 # the exchange object's file system and Esc key need is public.

@@ -8,8 +8,9 @@ mkdir -p "$out"
 flags=(-std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root"
        -I"$root/platform/include" -I"$root/util/include" -I"$root/exchange/include")
 core=("$root"/platform/text_file.cpp "$root"/platform/file_save.cpp "$root"/platform/x87.cpp
-      "$root"/platform/platform_posix.cpp "$root"/platform/block_storage_posix.cpp "$root"/util/myfunc.cpp "$root"/exchange/*.cpp
-      "$root"/tools/exchange_dump.cpp "$root"/tools/dump_entities.cpp "$root"/tools/json_writer.cpp "$root"/tools/shortest_number.cpp
+      "$root"/platform/platform_posix.cpp "$root"/platform/block_storage_posix.cpp
+      "$root"/util/myfunc.cpp "$root"/util/number_text.cpp "$root"/exchange/*.cpp
+      "$root"/tools/exchange_dump.cpp "$root"/tools/dump_entities.cpp "$root"/tools/json_writer.cpp
       "$root"/tools/command_line.cpp "$root"/tools/output_guard.cpp)
 # The shared code is compiled once and linked into every target.
 objects=() pids=()
@@ -23,6 +24,6 @@ for source in "${core[@]}"; do
   objects+=("$object")
 done
 for pid in "${pids[@]}"; do wait "$pid"; done
-for target in read round_trip helpers; do
+for target in read round_trip helpers number_text; do
   clang++ "${flags[@]}" "$root/fuzz/${target}_fuzzer.cpp" "${objects[@]}" -o "$out/${target}_fuzzer"
 done

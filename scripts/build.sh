@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the native, the sanitizer and the Windows targets, each in its own folder.
+# Builds the native, the sanitizer and the Windows targets, each in its own
+# folder, and on request (standard-numbers) a native build whose number texts
+# all go through std::to_chars and std::from_chars.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -8,6 +10,9 @@ for target in $targets; do
   case $target in
     native)  cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
     asan)    cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAIBU_SANITIZE=ON >/dev/null ;;
+    standard-numbers)
+             cmake -S "$root" -B "$root/build/standard-numbers" -DCMAKE_BUILD_TYPE=Release -DGAIBU_STANDARD_NUMBERS=ON \
+               -DGAIBU_TOOLS=ON -DGAIBU_TESTS=ON >/dev/null ;;
     windows) cmake -S "$root" -B "$root/build/windows" -DCMAKE_BUILD_TYPE=Release \
                -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs every test: the unit tests natively, under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and cross-compiled under Wine, where they also
-# check that the Windows build computes byte for byte what the native one
-# wrote; runs the end-to-end tests of the dialog; builds the Windows package
-# and runs it as a user would, builds it again from two clones and compares
-# the bytes; installs the library and builds the example tool against it;
+# UndefinedBehaviorSanitizer, with every number text through std::to_chars
+# and std::from_chars (where they also check that this build computes byte
+# for byte what the native one wrote), and cross-compiled under Wine, where
+# they also check that the Windows build computes byte for byte what the
+# native one wrote; runs the end-to-end tests of the dialog; builds the
+# Windows package and runs it as a user would, builds it again from two
+# clones and compares the bytes; installs the library and builds the example tool against it;
 # fuzzes each target for a minute; last, the native build checks the Windows
 # build's digests in turn.
 # Installs and builds what is missing first. Every step has a time limit;
@@ -16,7 +18,7 @@ cd "$root"
 bash scripts/setup.sh || exit 1
 # A locale generated just now is seen only by a new shell, so start again once.
 [ -n "${GAIBU_SET_UP:-}" ] || GAIBU_SET_UP=1 exec bash "$root/scripts/$(basename "$0")" "$@"
-bash scripts/build.sh native asan windows || exit 1
+bash scripts/build.sh native asan standard-numbers windows || exit 1
 
 passed=0
 failed=0
@@ -78,7 +80,7 @@ run_script() {  # name as in its closing line, log, seconds, command...
 logs="$root/build/test-logs"
 digests="$root/build/digests"
 rm -rf "$logs" "$digests"
-mkdir -p "$logs" "$digests/native" "$digests/asan" "$digests/windows"
+mkdir -p "$logs" "$digests/native" "$digests/asan" "$digests/standard-numbers" "$digests/windows"
 
 # The comparison of the two builds runs once the Windows digests exist: under
 # Wine against the native ones, and last from the native side.
@@ -92,6 +94,34 @@ GAIBU_DIGEST_DIR="$digests/asan" ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UB
   ctest --test-dir build/asan --output-on-failure -j 2 --timeout 1800 -E '^CrossBuild\.SameAsTheOtherBuild$' 2>&1 |
   tee "$logs/asan.log" | tail -n 4
 count_ctest "$logs/asan.log"
+
+# Runs the unit test that compares this build's digests with another's. It
+# must run and pass: a skip (no digests of the other build) or a filter that
+# ran nothing fails.
+compare_digests() {  # program, the other build's digests, log, the two builds
+  local program=$1 other=$2 log=$3 builds=$4 status
+  GAIBU_OTHER_DIGEST_DIR="$other" timeout --kill-after=30 900 "$program" \
+    --gtest_filter=CrossBuild.SameAsTheOtherBuild > "$log" 2>&1
+  status=$?
+  if [ "$status" -eq 0 ] && grep -qE '^\[       OK \] CrossBuild\.SameAsTheOtherBuild \(' "$log" &&
+     grep -qxE '\[  PASSED  \] 1 test\.' "$log"; then
+    echo "identical: $(ls "$other" | wc -l) files"
+    passed=$((passed + 1))
+  else
+    [ "$status" -ne 124 ] || echo "the comparison did not end within 900 s; ended it"
+    echo "$builds computed different results (or one of them none):"
+    grep -vE '^\[ +(RUN|OK) +\]|^Note: |^$' "$log" | head -n 40
+    failed=$((failed + 1))
+  fi
+}
+
+echo "== unit tests with every number through std::to_chars/from_chars"
+GAIBU_DIGEST_DIR="$digests/standard-numbers" ctest --test-dir build/standard-numbers --output-on-failure -j 2 \
+  --timeout 900 -E '^CrossBuild\.SameAsTheOtherBuild$' 2>&1 | tee "$logs/standard-numbers.log" | tail -n 4
+count_ctest "$logs/standard-numbers.log"
+echo "== its digests and replies against the native build's"
+compare_digests build/standard-numbers/tests/unit_tests "$digests/native" "$logs/standard-numbers-cross.log" \
+  "the native build and the one with every number through std::to_chars/from_chars"
 
 # Runs a GoogleTest program of the Windows build under Wine within a time
 # limit and adds its counts.
@@ -168,24 +198,12 @@ echo "== the exchange library installed as a CMake package, and the example tool
 run_script consumer "$logs/consumer.log" 1800 bash tests/package/consumer.sh "$root/build/windows" "$root/build/native"
 
 echo "== fuzzing: a minute for each target"
-run_script fuzz "$logs/fuzz.log" $((3 * ${GAIBU_FUZZ_SECONDS:-60} + 1200)) bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}"
+run_script fuzz "$logs/fuzz.log" $((4 * ${GAIBU_FUZZ_SECONDS:-60} + 1200)) bash fuzz/run.sh "${GAIBU_FUZZ_SECONDS:-60}"
 
 echo "== native and Windows digests and replies"
-# The unit test that compares the two builds, from the native side. It must
-# run and pass: a skip (no Windows digests) or a filter that ran nothing fails.
-GAIBU_OTHER_DIGEST_DIR="$digests/windows" timeout --kill-after=30 900 build/native/tests/unit_tests \
-  --gtest_filter=CrossBuild.SameAsTheOtherBuild > "$logs/cross-build.log" 2>&1
-status=$?
-if [ "$status" -eq 0 ] && grep -qE '^\[       OK \] CrossBuild\.SameAsTheOtherBuild \(' "$logs/cross-build.log" &&
-   grep -qxE '\[  PASSED  \] 1 test\.' "$logs/cross-build.log"; then
-  echo "identical: $(ls "$digests/windows" | wc -l) files"
-  passed=$((passed + 1))
-else
-  [ "$status" -ne 124 ] || echo "the comparison did not end within 900 s; ended it"
-  echo "the native and the Windows build computed different results (or one of them none):"
-  grep -vE '^\[ +(RUN|OK) +\]|^Note: |^$' "$logs/cross-build.log" | head -n 40
-  failed=$((failed + 1))
-fi
+# The unit test that compares the two builds, from the native side.
+compare_digests build/native/tests/unit_tests "$digests/windows" "$logs/cross-build.log" \
+  "the native and the Windows build"
 
 echo "tests: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

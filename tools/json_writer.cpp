@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "tools/shortest_number.h"
+#include "gaibu/util/number_text.h"
 #include "tools/utf8_escape.h"
 
 namespace tools {
@@ -41,8 +41,8 @@ void AppendJsonNumber(double value, std::string& out) {
     out += "null";
     return;
   }
-  char buffer[kShortestRoom];
-  out.append(buffer, WriteShortest(value, buffer));
+  char buffer[kShortestTextRoom];
+  out.append(buffer, WriteShortestText(value, buffer));
 }
 
 void AppendJsonInt(std::int64_t value, std::string& out) {
@@ -68,8 +68,8 @@ void JsonWriter::RawNumber(double value) {
     Raw("null");
     return;
   }
-  char* const p = Room(kShortestRoom);
-  used_ += static_cast<std::size_t>(WriteShortest(value, p) - p);
+  char* const p = Room(kShortestTextRoom);
+  used_ += static_cast<std::size_t>(WriteShortestText(value, p) - p);
 }
 
 void JsonWriter::RawString(std::u16string_view value) {

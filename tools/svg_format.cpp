@@ -2,22 +2,22 @@
 
 #include <charconv>
 
-#include "tools/shortest_number.h"
+#include "gaibu/util/number_text.h"
 
 namespace tools {
 
 namespace {
 
-// The text of Num into room for kShortestRoom characters; returns the end.
+// The text of Num into room for kShortestTextRoom characters; returns the end.
 char* WriteNumber(double v, char* out) {
   if (v == 0) v = 0;  // writes negative zero as "0"
-  return WriteShortest(v, out);
+  return WriteShortestText(v, out);
 }
 
 }  // namespace
 
 void Num(std::string& out, double v) {
-  char buffer[kShortestRoom];
+  char buffer[kShortestTextRoom];
   out.append(buffer, static_cast<std::size_t>(WriteNumber(v, buffer) - buffer));
 }
 
@@ -40,7 +40,7 @@ void Length(std::string& out, double v) {
 
 void Point(std::string& out, double x, double y) {
   // Both numbers gathered and appended at once.
-  char buffer[2 * kShortestRoom + 1];
+  char buffer[2 * kShortestTextRoom + 1];
   char* p = WriteNumber(x, buffer);
   *p++ = ' ';
   out.append(buffer, static_cast<std::size_t>(WriteNumber(y, p) - buffer));

@@ -1,5 +1,6 @@
-// Text, number and geometry helpers: free functions without state. None raises
-// an error: what cannot be converted gives 0, false or an empty text.
+// Text, number and geometry helpers: free functions without state (the
+// number texts are those of number_text.h). None raises an error: what
+// cannot be converted gives 0, false or an empty text.
 // Text is UTF-16; lengths and positions count code units and are 0-based.
 #pragma once
 
@@ -8,37 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "gaibu/util/number_text.h"
+
 /// True for "T", "TR", "TRU", "TRUE", "1", "１", "○", "ON", "真", "正" after
 /// upper-casing by the user's locale; nothing is trimmed.
 bool TextToBool(std::u16string_view text);
 /// "1" or "0".
 std::u16string BoolToText(bool flag);
-
-/// Blanks, optional sign, then decimal digits within the 32-bit range or a
-/// hexadecimal number after "$", "x", "X", "0x" or "0X" that fits 32 bits;
-/// nothing may follow. Anything else gives 0.
-std::int32_t TextToInt(std::u16string_view text);
-/// Decimal digits with a leading minus sign for negative values.
-std::u16string IntToText(std::int32_t value);
-
-/// Blanks, optional sign, digits, optional full stop and digits, optional
-/// exponent; nothing may follow. The decimal separator is always the full stop.
-/// Anything else, and any value beyond the double range, gives 0.
-double TextToFloat(std::u16string_view text);
-/// 15 significant digits, plain notation for decimal exponents -3 to 15 and
-/// scientific ("1.5E-5") otherwise, always with a full stop; negative zero is "0".
-std::u16string FloatToText(double value);
-/// Appends the text of FloatToText(value) to text.
-void AppendFloatText(std::u16string& text, double value);
-/// Room WriteFloatText needs.
-constexpr std::size_t kFloatTextRoom = 48;
-/// Writes the text of FloatToText(value) to out, which has room for
-/// kFloatTextRoom units, and returns its length; the units after it are
-/// scratch. For building lines without a string per number.
-std::size_t WriteFloatText(double value, char16_t* out);
-/// Writes the text of IntToText(value) to out, which has room for 11 units,
-/// and returns its length.
-std::size_t WriteIntText(std::int32_t value, char16_t* out);
 
 /// A point given by two doubles.
 struct TPointD {
