@@ -1,4 +1,4 @@
-#include "app/form.h"
+#include "form.h"
 
 #include <charconv>
 #include <cmath>
@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/parabola.h"
-#include "gaibu/platform/platform.h"
+#include "parabola.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
 #include "gaibu/util/myfunc.h"
 
 const char16_t* const kAppTitle = u"Zento\uFF0D\u653E\u7269\u7DDA\u4F5C\u56F3";

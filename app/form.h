@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "app/form_view.h"
+#include "form_view.h"
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/file_system.h"
 

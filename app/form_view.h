@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/parabola.h"
+#include "parabola.h"
 
 /// What the preview area shows: the lines OK would write, or a message in
 /// their place.

@@ -2,7 +2,7 @@
 // remembered, and destroying only marks the end.
 #pragma once
 
-#include "app/form_view.h"
+#include "form_view.h"
 
 class THeadlessView : public TFormView {
  public:

@@ -1,10 +1,10 @@
-#include "app/parabola.h"
+#include "parabola.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/x87.h"
 #include "gaibu/util/myfunc.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "gaibu/util/number_text.h"
-#include "util/number_text_ways.h"
+#include "number_text_ways.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/native_text.h"
 #include "gaibu/platform/system.h"
 #include "gaibu/version.h"
 

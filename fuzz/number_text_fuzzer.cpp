@@ -11,7 +11,7 @@
 #include <string>
 
 #include "gaibu/util/number_text.h"
-#include "util/number_text_ways.h"
+#include "number_text_ways.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/scratch_file.h"
+#include "scratch_file.h"
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const char* const marks[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};

@@ -17,10 +17,10 @@
 #include <type_traits>
 #include <utility>
 
-#include "fuzz/scratch_file.h"
+#include "scratch_file.h"
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
-#include "tools/exchange_dump.h"
+#include "gaibu/platform/system.h"
+#include "exchange_dump.h"
 
 namespace {
 

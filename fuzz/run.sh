@@ -15,7 +15,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers number_text)
 
-bounded 1800 "building the fuzz targets" bash "$root/fuzz/build.sh" || give_up "the targets do not build"
+bounded 1800 "building the fuzz targets" bash "$root/scripts/build.sh" fuzz || give_up "the targets do not build"
 out="$root/build/fuzz"
 mkdir -p "$out/crashes"
 for target in "${targets[@]}"; do

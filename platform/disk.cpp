@@ -25,6 +25,7 @@ class DiskFileSystem final : public FileSystem {
   bool MoveOver(const std::u16string& from, const std::u16string& to) override {
     return native::MoveOver(from, to);
   }
+  bool SameFile(const std::u16string& a, const std::u16string& b) override { return native::SameFile(a, b); }
 };
 
 class KeyboardKey final : public EscapeKey {

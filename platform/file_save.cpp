@@ -1,7 +1,8 @@
 // Saving a file by the rules of SaveMode, the same on every file system; the
 // file system gives where a path leads, the files and the move.
 #include "native.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
 
 namespace platform {
 

@@ -42,6 +42,7 @@ bool FolderExists(const std::u16string& path);
 bool RemoveFile(const std::u16string& path);
 SaveTarget FindSaveTarget(const std::u16string& path);
 bool MoveOver(const std::u16string& from, const std::u16string& to);
+bool SameFile(const std::u16string& a, const std::u16string& b);
 
 /// A file of the disk open for writing, by the platform's handle.
 class DiskOutputFile final : public OutputFile {

@@ -14,7 +14,9 @@
 #include <cstring>
 
 #include "native.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "gaibu/platform/native_text.h"
 
 namespace platform {
 namespace {
@@ -425,7 +427,7 @@ std::u16string ExecutablePath() {
 
 char16_t PathSeparator() { return u'/'; }
 
-bool SameFile(const std::u16string& a, const std::u16string& b) {
+bool native::SameFile(const std::u16string& a, const std::u16string& b) {
   const std::string first = NativePath(a), second = NativePath(b);
   struct stat x, y;
   return !first.empty() && !second.empty() && ::stat(first.c_str(), &x) == 0 &&

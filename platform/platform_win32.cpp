@@ -8,7 +8,9 @@
 #include <atomic>
 
 #include "native.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "gaibu/platform/native_text.h"
 
 namespace platform {
 namespace {
@@ -292,7 +294,7 @@ bool FileIdentity(const std::u16string& path, BY_HANDLE_FILE_INFORMATION& info) 
 
 }  // namespace
 
-bool SameFile(const std::u16string& a, const std::u16string& b) {
+bool native::SameFile(const std::u16string& a, const std::u16string& b) {
   BY_HANDLE_FILE_INFORMATION x{}, y{};
   return FileIdentity(a, x) && FileIdentity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
          x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;

@@ -10,7 +10,9 @@
 #endif
 
 #include "native.h"
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "gaibu/platform/native_text.h"
 
 namespace platform {
 namespace {

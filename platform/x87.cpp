@@ -1,6 +1,7 @@
 // x87 routines shared by both builds, so that both compute extended-precision
 // values bit for bit alike.
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/x87.h"
 
 namespace platform {
 namespace {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the native, the sanitizer and the Windows targets, each in its own
 # folder, and on request (standard-numbers) a native build whose number texts
-# all go through std::to_chars and std::from_chars.
+# all go through std::to_chars and std::from_chars, and (fuzz) the fuzz
+# targets on clang's libFuzzer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -13,6 +14,13 @@ for target in $targets; do
     standard-numbers)
              cmake -S "$root" -B "$root/build/standard-numbers" -DCMAKE_BUILD_TYPE=Release -DGAIBU_STANDARD_NUMBERS=ON \
                -DGAIBU_TOOLS=ON -DGAIBU_TESTS=ON >/dev/null ;;
+    # The fuzz targets alone, on clang's libFuzzer (fuzz/run.sh runs them).
+    fuzz)    cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+               -DCMAKE_CXX_COMPILER=clang++ -DGAIBU_FUZZ=ON -DGAIBU_TESTS=OFF -DGAIBU_BENCHMARKS=OFF >/dev/null
+             echo "== building fuzz"
+             cmake --build "$root/build/fuzz" -j "$jobs" --target read_fuzzer round_trip_fuzzer helpers_fuzzer \
+               number_text_fuzzer
+             continue ;;
     windows) cmake -S "$root" -B "$root/build/windows" -DCMAKE_BUILD_TYPE=Release \
                -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null ;;
     *) echo "unknown target: $target" >&2; exit 2 ;;

@@ -1,7 +1,7 @@
 // Replaces the program's operator new and delete by malloc and free with a
 // switch that makes chosen allocations fail, the way a system out of memory
 // makes them fail.
-#include "tests/alloc_failure.h"
+#include "alloc_failure.h"
 
 #include <cstdlib>
 #include <new>

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/system.h"
+#include "test_support.h"
 
 using test::GaibuProbe;
 

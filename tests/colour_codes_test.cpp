@@ -4,7 +4,7 @@
 #include <set>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
 using test::GaibuProbe;

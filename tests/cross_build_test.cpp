@@ -30,8 +30,8 @@ extern char** environ;
 #endif
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/system.h"
+#include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
 namespace {

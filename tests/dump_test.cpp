@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
-#include "tests/tool_stream.h"
-#include "tools/exchange_dump.h"
-#include "tools/json_writer.h"
+#include "gaibu/platform/system.h"
+#include "test_support.h"
+#include "tool_stream.h"
+#include "exchange_dump.h"
+#include "json_writer.h"
 
 namespace {
 

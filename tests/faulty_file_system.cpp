@@ -1,4 +1,4 @@
-#include "tests/faulty_file_system.h"
+#include "faulty_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +78,8 @@ std::unique_ptr<platform::OutputFile> FaultyFileSystem::OpenOutput(const std::u1
 bool FaultyFileSystem::MoveOver(const std::u16string& from, const std::u16string& to) {
   return !Strikes(Fault::kFailedRename) && Disk().MoveOver(from, to);
 }
+
+bool FaultyFileSystem::SameFile(const std::u16string& a, const std::u16string& b) { return Disk().SameFile(a, b); }
 
 void ForEveryFault(const std::function<bool(platform::FileSystem&)>& attempt,
                    const std::function<void(bool saved, bool struck)>& check) {

@@ -43,6 +43,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   std::unique_ptr<platform::OutputFile> OpenOutput(const std::u16string& path,
                                                    platform::OutputPlacement placement) override;
   bool MoveOver(const std::u16string& from, const std::u16string& to) override;
+  bool SameFile(const std::u16string& a, const std::u16string& b) override;
 
   /// Counts an operation of kind; true when the fault strikes it (or, for
   /// no space, struck before it).

@@ -1,16 +1,16 @@
 // The form logic with a view that records what the window would show.
-#include "app/form.h"
+#include "form.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/headless_view.h"
-#include "app/parabola.h"
-#include "tests/alloc_failure.h"
-#include "tests/faulty_file_system.h"
-#include "tests/test_support.h"
+#include "headless_view.h"
+#include "parabola.h"
+#include "alloc_failure.h"
+#include "faulty_file_system.h"
+#include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
 namespace {

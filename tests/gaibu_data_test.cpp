@@ -9,7 +9,7 @@
 #include <typeindex>
 #include <typeinfo>
 
-#include "tests/test_support.h"
+#include "test_support.h"
 
 using test::GaibuProbe;
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/escape_key.h"
+#include "test_support.h"
 
 using test::U8;
 

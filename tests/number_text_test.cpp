@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "test_support.h"
 
 using test::U8;
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
-#include "tests/alloc_failure.h"
-#include "tests/test_support.h"
-#include "tools/exchange_dump.h"
+#include "gaibu/platform/system.h"
+#include "alloc_failure.h"
+#include "test_support.h"
+#include "exchange_dump.h"
 
 namespace {
 

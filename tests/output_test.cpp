@@ -8,9 +8,10 @@
 #include <string>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
-#include "tests/faulty_file_system.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "faulty_file_system.h"
+#include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
 #if !defined(_WIN32)

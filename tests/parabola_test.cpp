@@ -1,7 +1,7 @@
 // The parabola construction: pen commands and their order, the axis, the walk
 // from the start point through the vertex to the end point, coinciding and
 // non-finite points, and a digest of many replies for the cross-build check.
-#include "app/parabola.h"
+#include "parabola.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/file_system.h"
+#include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
 using test::GaibuProbe;

@@ -1,4 +1,7 @@
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "gaibu/platform/x87.h"
+#include "gaibu/platform/native_text.h"
 #include "gaibu/platform/block_storage.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/region_arena.h"
-#include "tests/faulty_file_system.h"
-#include "tests/test_support.h"
+#include "region_arena.h"
+#include "faulty_file_system.h"
+#include "test_support.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -568,21 +571,21 @@ TEST(SameFile, ComparesFilesNotTheirNames) {
 #endif
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(platform::SameFile(a, c.other), c.same) << test::U8(c.other);
-    EXPECT_EQ(platform::SameFile(c.other, a), c.same) << test::U8(c.other);
+    EXPECT_EQ(platform::RealFileSystem().SameFile(a, c.other), c.same) << test::U8(c.other);
+    EXPECT_EQ(platform::RealFileSystem().SameFile(c.other, a), c.same) << test::U8(c.other);
   }
-  EXPECT_TRUE(platform::SameFile(dir.Path(u"sub"), dir.Path(u"sub") + sep + u"."));
-  EXPECT_FALSE(platform::SameFile(dir.Path(u"missing.txt"), dir.Path(u"missing.txt")));
+  EXPECT_TRUE(platform::RealFileSystem().SameFile(dir.Path(u"sub"), dir.Path(u"sub") + sep + u"."));
+  EXPECT_FALSE(platform::RealFileSystem().SameFile(dir.Path(u"missing.txt"), dir.Path(u"missing.txt")));
 #if !defined(_WIN32)
   // Through links, and a second name of the same file.
   ASSERT_EQ(::symlink("a.txt", Native(dir.Path(u"link")).c_str()), 0);
   ASSERT_EQ(::symlink("../link", Native(dir.Path(u"sub/link")).c_str()), 0);
   ASSERT_EQ(::link(Native(a).c_str(), Native(dir.Path(u"hard")).c_str()), 0);
   ASSERT_EQ(::symlink("missing.txt", Native(dir.Path(u"dangling")).c_str()), 0);
-  EXPECT_TRUE(platform::SameFile(dir.Path(u"link"), a));
-  EXPECT_TRUE(platform::SameFile(dir.Path(u"sub/link"), a));
-  EXPECT_TRUE(platform::SameFile(dir.Path(u"hard"), a));
-  EXPECT_FALSE(platform::SameFile(dir.Path(u"dangling"), dir.Path(u"dangling")));
+  EXPECT_TRUE(platform::RealFileSystem().SameFile(dir.Path(u"link"), a));
+  EXPECT_TRUE(platform::RealFileSystem().SameFile(dir.Path(u"sub/link"), a));
+  EXPECT_TRUE(platform::RealFileSystem().SameFile(dir.Path(u"hard"), a));
+  EXPECT_FALSE(platform::RealFileSystem().SameFile(dir.Path(u"dangling"), dir.Path(u"dangling")));
 #endif
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 using test::GaibuProbe;
 using test::U8;

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "tests/test_support.h"
+#include "test_support.h"
 
 namespace {
 

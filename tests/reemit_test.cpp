@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/escape_key.h"
+#include "test_support.h"
 
 namespace {
 

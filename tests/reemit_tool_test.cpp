@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "gaibu/platform/platform.h"
-#include "tests/faulty_file_system.h"
-#include "tests/test_support.h"
-#include "tests/tool_stream.h"
-#include "tools/exchange_reemit.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "faulty_file_system.h"
+#include "test_support.h"
+#include "tool_stream.h"
+#include "exchange_reemit.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
+#include "gaibu/platform/file_system.h"
+#include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/svg_scan.h"
+#include "svg_scan.h"
 
 #include <gtest/gtest.h>
 

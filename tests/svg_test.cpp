@@ -6,11 +6,10 @@
 #include <limits>
 #include <map>
 
-#include "gaibu/platform/platform.h"
-#include "tests/svg_scan.h"
-#include "tests/test_support.h"
-#include "tools/svg_document.h"
-#include "tools/xml_escape.h"
+#include "svg_scan.h"
+#include "test_support.h"
+#include "svg_document.h"
+#include "xml_escape.h"
 
 namespace {
 

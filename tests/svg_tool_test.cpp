@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "gaibu/platform/platform.h"
-#include "tests/faulty_file_system.h"
-#include "tests/svg_scan.h"
-#include "tests/test_support.h"
-#include "tools/exchange_svg.h"
-#include "tools/svg_document.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
+#include "faulty_file_system.h"
+#include "svg_scan.h"
+#include "test_support.h"
+#include "exchange_svg.h"
+#include "svg_document.h"
 
 #if !defined(_WIN32)
 #include <unistd.h>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
 
 int main(int argc, char** argv) {
   platform::UseExtendedPrecision();

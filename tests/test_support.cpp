@@ -1,4 +1,4 @@
-#include "tests/test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <iterator>
 #include <random>
 
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/system.h"
 
 #if defined(__linux__)
 #include <linux/capability.h>

@@ -1,4 +1,4 @@
-#include "exchange/tokenizer.h"
+#include "tokenizer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/test_support.h"
+#include "test_support.h"
 
 using test::U8;
 

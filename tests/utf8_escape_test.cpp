@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "gaibu/platform/platform.h"
-#include "tests/test_support.h"
-#include "tools/utf8_escape.h"
+#include "gaibu/platform/system.h"
+#include "test_support.h"
+#include "utf8_escape.h"
 
 namespace {
 

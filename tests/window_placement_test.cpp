@@ -1,5 +1,5 @@
 // The rule that keeps the dialog on a screen.
-#include "app/window_placement.h"
+#include "window_placement.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "gaibu/platform/platform.h"
+#include "gaibu/platform/file_system.h"
+#include "gaibu/platform/escape_key.h"
+#include "gaibu/platform/x87.h"
+#include "gaibu/platform/native_text.h"
 
 bool TextToBool(std::u16string_view text) {
   static const std::u16string_view accepted[] = {u"T",  u"TR",     u"TRU",    u"TRUE",   u"1",

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/form.h"
-#include "app/headless_view.h"
-#include "app/parabola.h"
-#include "gaibu/platform/platform.h"
+#include "form.h"
+#include "headless_view.h"
+#include "parabola.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/platform/file_system.h"
 #include "gaibu/version.h"
 #include "gaibu/util/myfunc.h"
 

@@ -1,4 +1,4 @@
-#include "app/win32/form_window.h"
+#include "form_window.h"
 
 #include <imm.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/form.h"
-#include "app/window_placement.h"
-#include "app/win32/resource.h"
+#include "form.h"
+#include "window_placement.h"
+#include "resource.h"
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/form_view.h"
+#include "form_view.h"
 
 class TForm1;
 

@@ -4,9 +4,9 @@
 
 #include <commctrl.h>
 
-#include "app/form.h"
-#include "app/win32/form_window.h"
-#include "gaibu/platform/platform.h"
+#include "form.h"
+#include "form_window.h"
+#include "gaibu/platform/system.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   platform::UseExtendedPrecision();

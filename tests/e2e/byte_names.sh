@@ -32,7 +32,7 @@ check_name() {  # label, name bytes, how messages show them
   printf '%s' "$host" > "$dir/$name.txt"
   printf '%s' "$host" > "$dir/JWC_TEMP.TXT"
 
-  if bounded 60 "read_summary" "$native/tools/read_summary" "$dir/$name.txt" | grep -q 'circles 1'; then
+  if bounded 60 "read_summary" "$native/tests/read_summary" "$dir/$name.txt" | grep -q 'circles 1'; then
     pass "read_summary reads a file named in $label"
   else
     fail "read_summary does not read a file named in $label"

@@ -15,7 +15,7 @@ report_name="memory"
 source "$root/tests/report.sh"
 new_scratch
 
-for program in parabola_cli tools/read_summary tools/exchange_dump tools/exchange_reemit tools/exchange_svg; do
+for program in parabola_cli tests/read_summary tools/exchange_dump tools/exchange_reemit tools/exchange_svg; do
   [ -x "$native/$program" ] || give_up "missing $native/$program"
 done
 
@@ -58,7 +58,7 @@ refuse_all() {  # kilobytes, input, what it is
   local kilobytes=$1 input=$2 what=$3
   local folder="$input.folder"
   expect_refusal "read_summary on $what" "$kilobytes" "read_summary: not enough memory to read $input" "" \
-    "$native/tools/read_summary" "$input"
+    "$native/tests/read_summary" "$input"
   expect_refusal "exchange_dump on $what" "$kilobytes" "exchange_dump: not enough memory to read $input" "" \
     "$native/tools/exchange_dump" "$input"
   expect_refusal "exchange_reemit on $what" "$kilobytes" "exchange_reemit: not enough memory to read $input" \
@@ -79,13 +79,13 @@ expect_refusal "exchange_dump of /dev/zero" 150000 "exchange_dump: not enough me
   "$native/tools/exchange_dump" /dev/zero
 
 # Enough memory for reading: 2.5 times the file and some room for the program.
-limited 400000 "$native/tools/read_summary" "$big"
+limited 400000 "$native/tests/read_summary" "$big"
 if [ "$code" -eq 0 ] && grep -q 'texts 1' "$scratch/out"; then
   pass "read_summary reads the 100 MB line within 400 MB"
 else
   fail "read_summary within 400 MB: code $code, said: $(head -c 300 "$scratch/err")"
 fi
-limited 1000000 "$native/tools/read_summary" "$many"
+limited 1000000 "$native/tests/read_summary" "$many"
 if [ "$code" -eq 0 ] && grep -q 'lines 2000000' "$scratch/out"; then
   pass "read_summary reads the two million entities within 1 GB"
 else
@@ -111,7 +111,7 @@ check_no_abort exchange_svg "$big" "$scratch/out.svg"
 # of NUL bytes, sparse on the disk.
 longest="$scratch/longest line.txt"
 if truncate -s 2147483650 "$longest"; then
-  limited 16000000 "$native/tools/read_summary" "$longest"
+  limited 16000000 "$native/tests/read_summary" "$longest"
   if [ "$code" -eq 1 ] && [ "$err" = "read_summary: not enough memory to read $longest" ]; then
     pass "a line of 2^31 + 2 units is refused as too long"
   else

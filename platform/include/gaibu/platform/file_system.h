@@ -142,6 +142,10 @@ class FileSystem {
   /// Moves the file from over the file to in one step, replacing it; false
   /// when that fails, and from is then left where it was.
   virtual bool MoveOver(const std::u16string& from, const std::u16string& to) = 0;
+  /// True when both paths name the same existing file or folder, however spelt
+  /// and through symbolic links (the same device and file number); false when
+  /// either does not exist.
+  virtual bool SameFile(const std::u16string& a, const std::u16string& b) = 0;
 
   /// Loads a whole text file as lines (see ForEachTextLine). On failure the list is empty.
   TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines);

@@ -1,0 +1,91 @@
+// Times what the dialog does on every key typed into a box, at 10000
+// divisions: the construction, the readout and (on Windows) drawing the
+// preview into the window. Prints the best and the median of the runs in
+// milliseconds, and the goal: all of it within one frame, 16 ms.
+//
+//   bench_preview [runs]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "form.h"
+#include "headless_view.h"
+#include "parabola.h"
+#include "gaibu/platform/system.h"
+#include "gaibu/version.h"
+#include "gaibu/util/myfunc.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+
+#include "form_window.h"
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+struct Figures {
+  std::vector<double> values;
+  void Add(double v) { values.push_back(v); }
+  double Best() const { return *std::min_element(values.begin(), values.end()); }
+  double Median() {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+};
+
+int Run(const std::vector<std::u16string>& args) {
+  const int runs = args.empty() ? 50 : std::max(1, static_cast<int>(TextToInt(args[0])));
+  TGaibuData gd;
+  gd.IPoints[1] = TExIndPoint{true, 0, 0, 0};
+  gd.IPoints[2] = TExIndPoint{true, -10, 10, 0};
+  gd.IPoints[3] = TExIndPoint{true, 10.5, 11, 0};
+
+#if defined(_WIN32)
+  TFormWindow window;
+  if (!window.Create(::GetModuleHandleW(nullptr))) {
+    std::fputs("bench_preview: no window could be made\n", stderr);
+    return 1;
+  }
+  ::ShowWindow(window.Handle(), SW_SHOWNOACTIVATE);
+  ::UpdateWindow(window.Handle());
+#endif
+
+  Figures construction, readout, drawing, total;
+  for (int run = 0; run < runs; ++run) {
+    const Clock::time_point t0 = Clock::now();
+    TPreview preview;
+    preview.parabola = ConstructParabola(gd, kMostDivisions - run % 2, true, 100);
+    const Clock::time_point t1 = Clock::now();
+    const std::u16string text = IntToText(WrittenLineCount(preview.parabola)) + u" " +
+                                FloatToText(LargestDeviation(preview.parabola));
+    const Clock::time_point t2 = Clock::now();
+#if defined(_WIN32)
+    window.SetReadoutText(text);
+    window.ShowPreview(preview);
+    ::RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+#endif
+    const Clock::time_point t3 = Clock::now();
+    construction.Add(Milliseconds(t1 - t0));
+    readout.Add(Milliseconds(t2 - t1));
+    drawing.Add(Milliseconds(t3 - t2));
+    total.Add(Milliseconds(t3 - t0));
+  }
+  std::printf("preview at %d divisions, %d runs, best / median in ms:\n", static_cast<int>(kMostDivisions), runs);
+  std::printf("  construction %.3f / %.3f\n", construction.Best(), construction.Median());
+  std::printf("  readout      %.3f / %.3f\n", readout.Best(), readout.Median());
+#if defined(_WIN32)
+  std::printf("  drawing      %.3f / %.3f\n", drawing.Best(), drawing.Median());
+#endif
+  std::printf("  all          %.3f / %.3f (goal: within one frame, 16 ms)\n", total.Best(), total.Median());
+  return 0;
+}
+
+}  // namespace
+
+GAIBU_MAIN("bench_preview", GAIBU_VERSION, Run)

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the Windows package into DIST and runs it as a user gets it.
+#   tests/package/built_package.sh DIST build/native
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+dist=$1
+native=$2
+log=$(mktemp "${TMPDIR:-/tmp}/gaibu-package-build.XXXXXXXX")
+trap 'rm -f "$log"' EXIT
+if ! bash "$root/scripts/package.sh" "$dist" >"$log" 2>&1; then
+  tail -n 20 "$log"
+  echo "package: 0 passed, 1 failed, 0 skipped"
+  exit 1
+fi
+grep '^package:' "$log"
+exec bash "$root/tests/e2e/package.sh" "$dist" "$native"
