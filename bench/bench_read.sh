@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Times reading the benchmark's exchange file (1,000,000 entities, UTF-8 with
-# the mark and code page 932) as whole processes, best of several runs each,
-# in the same run:
+# Times reading the benchmarks' exchange file (1,000,000 entities, UTF-8 with
+# the mark and code page 932, written by make_exchange_files) as whole
+# processes, best of several runs each, in the same run:
 # - read_summary against tests/helpers/plain_reader.py, a plain Python reader of the
 #   same file (goal: at least 50 times faster);
 # - the Windows read_summary.exe under Wine against the native one (goal: at
@@ -25,10 +25,10 @@ trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
-for program in "$native/bench/bench_exchange" "$native/tests/read_summary" "$native/bench/read_through_c"; do
+for program in "$native/bench/make_exchange_files" "$native/tests/read_summary" "$native/bench/read_through_c"; do
   [ -x "$program" ] || { echo "bench_read: $program is missing; build with bash scripts/build.sh native" >&2; exit 1; }
 done
-"$native/bench/bench_exchange" --files-only "$entities" "$work" || exit 1
+"$native/bench/make_exchange_files" "$entities" "$work" >/dev/null || exit 1
 
 # The shortest wall time of runs runs of the command, in seconds.
 best_of() {
