@@ -112,12 +112,14 @@ count_script_test() {  # name, ctest's verdict
     failed=$((failed + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$line")))
     if [[ $line == *skipped ]]; then skipped=$((skipped + $(sed -E 's/.* ([0-9]+) skipped$/\1/' <<<"$line"))); fi
     grep -E '^  (FAILED|SKIPPED): ' "$log" | head -n 20
-  elif [ -f "$log" ] && grep -qE '^\[  (PASSED|FAILED) \]' "$log"; then
-    grep -E '^\[  (PASSED|FAILED|SKIPPED) \]|Failure|differs|missing' "$log" | tail -n 20
+  elif [ -f "$log" ] && grep -qE '^\[  (PASSED|FAILED)  \]' "$log"; then
+    grep -E '^\[  (PASSED  |FAILED  |SKIPPED )\]|Failure|differs|missing' "$log" | tail -n 20
     count_gtest "$log"
   else
     echo "  $name ended without its closing line"
     [ ! -f "$log" ] || tail -n 10 "$log"
+    failed=$((failed + 1))
+    return
   fi
   if [ "$verdict" != Passed ] && [ "$failed" -eq "$before" ]; then
     echo "  $name: $verdict"
