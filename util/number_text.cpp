@@ -92,15 +92,10 @@ bool ParseInt(const char* p, const char* end, std::int32_t& value) {
 
 // A text of TextToFloat's grammar with at least one digit in its mantissa:
 // its characters from begin (past a plus sign, which from_chars does not
-// take) to end, how many digits the mantissa has and how many of them follow
-// the full stop, and whether an exponent follows.
+// take) to end.
 struct DecimalText {
   const char16_t* begin = nullptr;
   const char16_t* end = nullptr;
-  bool negative = false;
-  bool exponent = false;
-  std::size_t digits = 0;
-  std::size_t fraction = 0;
 };
 
 // The grammar of TextToFloat: sign, digits, optional full stop and digits,
@@ -112,23 +107,22 @@ bool ScanDecimal(std::u16string_view body, DecimalText& number) {
   number.begin = p;
   number.end = end;
   if (p < end && (*p == u'+' || *p == u'-')) {
-    number.negative = *p == u'-';
-    if (!number.negative) number.begin = p + 1;
+    if (*p == u'+') number.begin = p + 1;
     ++p;
   }
-  while (p < end && IsDigit(*p)) ++p, ++number.digits;
+  std::size_t digits = 0;
+  while (p < end && IsDigit(*p)) ++p, ++digits;
   if (p < end && *p == u'.') {
     ++p;
-    while (p < end && IsDigit(*p)) ++p, ++number.digits, ++number.fraction;
+    while (p < end && IsDigit(*p)) ++p, ++digits;
   }
-  if (number.digits == 0) return false;
+  if (digits == 0) return false;
   if (p < end && (*p == u'e' || *p == u'E')) {
     ++p;
     if (p < end && (*p == u'+' || *p == u'-')) ++p;
     const char16_t* const exponent = p;
     while (p < end && IsDigit(*p)) ++p;
     if (p == exponent) return false;
-    number.exponent = true;
   }
   return p == end;
 }
@@ -148,25 +142,44 @@ bool ReadDecimalStandard(const DecimalText& number, double& value) {
 // Integers up to this are exact in a double.
 constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
 
-// The common number of an exchange file: no exponent, at most 2^53 once the
-// full stop is taken out and at most 22 digits after it. Such a number is an
-// exact integer divided by an exact power of ten, and the one rounding of
-// that division gives the nearest double, the value from_chars gives. False
-// for any other number, which the standard way then reads.
-bool ReadPlainDecimal(const DecimalText& number, double& value) {
-  // Nineteen digits cannot overflow.
-  if (number.exponent || number.digits > 19 || number.fraction > PowersOfTen::kLargest) return false;
+// The common number of an exchange file, read straight from its characters
+// in one pass: an optional sign, digits with at most one full stop among or
+// after them, no exponent, at most 2^53 once the full stop is taken out and
+// at most 22 digits after it. Such a number is an exact integer divided by an
+// exact power of ten, and the one rounding of that division gives the nearest
+// double, the value from_chars gives. False for any other text, which the
+// grammar and the standard way then read.
+bool ReadPlainDecimal(std::u16string_view text, double& value) {
+  const char16_t* p = text.data();
+  const char16_t* const end = p + text.size();
+  if (p == end) return false;
+  const bool negative = *p == u'-';
+  if (negative || *p == u'+') ++p;
+  // One loop over digits and the full stop, so that the one branch that the
+  // varying lengths of numbers mispredict is the loop's end.
+  const char16_t* const first = p;
+  const char16_t* point = nullptr;
   std::uint64_t whole = 0;
-  for (const char16_t* p = number.begin + (number.negative ? 1 : 0); p < number.end; ++p) {
+  for (; p < end; ++p) {
     const auto digit = static_cast<unsigned>(*p) - u'0';
-    whole = digit < 10 ? whole * 10 + digit : whole;  // passes over the full stop without a branch
+    if (digit < 10) {
+      whole = whole * 10 + digit;
+    } else if (*p == u'.' && point == nullptr) {
+      point = p;
+    } else {
+      return false;
+    }
   }
-  if (whole > kExactIntegers) return false;
+  const auto length = static_cast<std::size_t>(end - first);
+  const std::size_t fraction = point == nullptr ? 0 : static_cast<std::size_t>(end - point) - 1;
+  const std::size_t digits = length - (point != nullptr);
+  // Nineteen digits cannot overflow; more go the standard way.
+  if (digits == 0 || digits > 19 || whole > kExactIntegers || fraction > PowersOfTen::kLargest) return false;
   // The sign goes in as a bit rather than a branch, which random signs mispredict.
   std::uint64_t bits;
-  const double magnitude = static_cast<double>(whole) / kPowersOfTen.value[number.fraction];
+  const double magnitude = static_cast<double>(whole) / kPowersOfTen.value[fraction];
   std::memcpy(&bits, &magnitude, sizeof bits);
-  bits |= static_cast<std::uint64_t>(number.negative) << 63;
+  bits |= static_cast<std::uint64_t>(negative) << 63;
   std::memcpy(&value, &bits, sizeof value);
   return true;
 }
@@ -491,12 +504,13 @@ std::int32_t Numbers<way>::TextToInt(std::u16string_view text) {
 
 template <Way way>
 double Numbers<way>::TextToFloat(std::u16string_view text) {
-  DecimalText number;
-  if (!ScanDecimal(SkipLeadingBlanks(text), number)) return 0;
+  const std::u16string_view body = SkipLeadingBlanks(text);
   double value = 0;
   if constexpr (way == Way::kFast) {
-    if (ReadPlainDecimal(number, value)) return value;
+    if (ReadPlainDecimal(body, value)) return value;
   }
+  DecimalText number;
+  if (!ScanDecimal(body, number)) return 0;
   return ReadDecimalStandard(number, value) ? value : 0;
 }
 
