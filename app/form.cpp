@@ -28,6 +28,20 @@ const std::u16string kWritingFile = u"\u30D5\u30A1\u30A4\u30EB\u751F\u6210\u4E2D
 
 constexpr double kMinAxisLength = 0.001;
 
+// The check box's caption for each meaning of point 1: the axis at the
+// vertex, the tangents at both ends, the horizontal tangent at the vertex.
+const std::u16string kAuxiliaryCaptions[] = {
+    u"\u6C34\u5E73\u8EF8\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",  // 水平軸作図（補助線色）
+    u"\u63A5\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",        // 接線作図（補助線色）
+    u"\u9802\u70B9\u306E\u6C34\u5E73\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",  // 頂点の水平線作図（補助線色）
+};
+
+TPointsMeaning MeaningFromIndex(std::int32_t index) {
+  if (index == static_cast<std::int32_t>(TPointsMeaning::kTangents)) return TPointsMeaning::kTangents;
+  if (index == static_cast<std::int32_t>(TPointsMeaning::kThrough)) return TPointsMeaning::kThrough;
+  return TPointsMeaning::kVertex;
+}
+
 // The value rounded to the given number of significant digits (in decimal),
 // as the readout shows it.
 double RoundToSignificantDigits(double value, int digits) {
@@ -41,6 +55,40 @@ double RoundToSignificantDigits(double value, int digits) {
 
 }  // namespace
 
+bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning) {
+  if (word == u"vertex") {
+    meaning = TPointsMeaning::kVertex;
+  } else if (word == u"tangents") {
+    meaning = TPointsMeaning::kTangents;
+  } else if (word == u"through") {
+    meaning = TPointsMeaning::kThrough;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
+  switch (refusal) {
+    case TRefusal::kNone:
+      return u"";
+    case TRefusal::kPointsMissing:
+      return meaning == TPointsMeaning::kThrough ? u"指示点（通過点・始点・終点）がありません"
+                                                 : u"指示点（接線交点・始点・終点）がありません";
+    case TRefusal::kCoinciding:
+      return u"2つの点が重なっています。接線交点・始点・終点は別々の点を指示してください。";
+    case TRefusal::kCollinear:
+      return u"3点が一直線上にあります。接線交点は始点と終点を結ぶ線の外に指示してください。";
+    case TRefusal::kSameX:
+      return u"x座標が同じ点があります。軸が鉛直の放物線は、x座標の異なる3点を通ります。";
+    case TRefusal::kNotBetween:
+      return u"通過点が始点と終点の間（x方向）にありません。";
+    case TRefusal::kOutOfRange:
+      return u"座標が大きすぎて作図できません。";
+  }
+  return u"";
+}
+
 TForm1::TForm1(TFormView& view, std::u16string executablePath, platform::FileSystem& files)
     : view_(view), executablePath_(std::move(executablePath)), files_(files) {}
 
@@ -50,6 +98,7 @@ void TForm1::FormShow() {
   AppDir = platform::FolderOf(executablePath_);
   DatFile = platform::ChangeFileExt(executablePath_, u".dat");
   OpenDatFile();
+  if (StartMeaning) meaning = *StartMeaning;
   // Applied as stored, before the window is first drawn; a position off the
   // screen is the user's own.
   view_.SetWindowPosition(Fmx, Fmy);
@@ -61,7 +110,21 @@ void TForm1::FormShow() {
   view_.SetEdit1Text(IntToText(sep));
   view_.SetCheckBox1Checked(xln);
   view_.SetEdit2Text(FloatToText(xlL));
+  view_.SetComboBox1Index(static_cast<int>(meaning));
+  ShowMeaning(meaning);
   view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
+  UpdatePreview();
+}
+
+void TForm1::ShowMeaning(TPointsMeaning shown) {
+  view_.SetCheckBox1Caption(kAuxiliaryCaptions[static_cast<int>(shown)]);
+  // The tangents end where they meet: they have no length of their own.
+  view_.SetEdit2Enabled(shown != TPointsMeaning::kTangents);
+}
+
+void TForm1::ComboBox1Change() {
+  if (!GD || closed_) return;
+  ShowMeaning(MeaningFromIndex(view_.ComboBox1Index()));
   UpdatePreview();
 }
 
@@ -73,13 +136,14 @@ TForm1::TValues TForm1::ReadBoxes() const {
   values.xln = view_.CheckBox1Checked();
   values.xlL = std::fabs(TextToFloat(view_.Edit2Text()));
   if (values.xlL < kMinAxisLength) values.xlL = kMinAxisLength;
+  values.meaning = MeaningFromIndex(view_.ComboBox1Index());
   return values;
 }
 
 TParabola TForm1::PreviewParabola() const {
   if (!GD) return TParabola{};
   const TValues values = ReadBoxes();
-  return ConstructParabola(*GD, values.sep, values.xln, values.xlL);
+  return ConstructParabola(*GD, values.meaning, values.sep, values.xln, values.xlL);
 }
 
 void TForm1::UpdatePreview() {
@@ -87,6 +151,16 @@ void TForm1::UpdatePreview() {
   try {
     TPreview preview;
     preview.parabola = PreviewParabola();
+    const TRefusal refusal = preview.parabola.refusal;
+    // No such parabola: the preview says why, and OK stays greyed until the
+    // meaning is changed; Cancel and Esc still close.
+    view_.SetButton1Enabled(refusal == TRefusal::kNone);
+    if (refusal != TRefusal::kNone) {
+      preview.message = RefusalText(refusal, preview.parabola.meaning);
+      view_.SetReadoutText(u"");
+      view_.ShowPreview(preview);
+      return;
+    }
     if (!preview.parabola.AllPointsGiven()) preview.message = kNoPoints;
     const double deviation = RoundToSignificantDigits(LargestDeviation(preview.parabola), 4);
     view_.SetReadoutText(kLineCount + IntToText(WrittenLineCount(preview.parabola)) + u"\u3000" + kDeviation +
@@ -101,9 +175,12 @@ void TForm1::UpdatePreview() {
 void TForm1::Button1Click() {
   try {
     const TValues values = ReadBoxes();
+    // Enter presses OK even where the button is greyed: no such parabola, nothing to draw.
+    if (GD && RefusalFor(*GD, values.meaning) != TRefusal::kNone) return;
     sep = values.sep;
     xln = values.xln;
     xlL = values.xlL;
+    meaning = values.meaning;
     OKflag = true;
   } catch (const std::bad_alloc&) {
     // Values that could not be read are not drawn: the form closes as on Cancel.
@@ -152,6 +229,7 @@ void TForm1::OpenDatFile() {
   sep = 7;
   xln = true;
   xlL = 100.0;
+  meaning = TPointsMeaning::kVertex;
   if (DatFile.empty() || !files_.FileExists(DatFile)) return;
   std::vector<std::u16string> lines;
   if (!files_.LoadTextLines(DatFile, lines).ok) return;
@@ -161,11 +239,13 @@ void TForm1::OpenDatFile() {
   if (lines.size() > 2) sep = TextToInt(lines[2]);
   if (lines.size() > 3) xln = TextToBool(lines[3]);
   if (lines.size() > 4) xlL = TextToFloat(lines[4]);
+  // Files of earlier versions have no sixth line; an unknown value reads as the vertex.
+  if (lines.size() > 5) meaning = MeaningFromIndex(TextToInt(lines[5]));
 }
 
 void TForm1::SaveDatFile() {
   const std::vector<std::u16string> lines = {IntToText(Fmx), IntToText(Fmy), IntToText(sep), BoolToText(xln),
-                                             FloatToText(xlL)};
+                                             FloatToText(xlL), IntToText(static_cast<std::int32_t>(meaning))};
   // Replaced only when written whole: a failed save keeps the earlier settings.
   files_.SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }
@@ -173,7 +253,7 @@ void TForm1::SaveDatFile() {
 void TForm1::RunGaibuProc() {
   if (!GD) return;
   view_.SetLabelMText(kWorking);
-  AppendParabolaCommands(*GD, sep, xln, xlL);
+  AppendParabolaCommands(*GD, meaning, sep, xln, xlL);
   view_.SetLabelMText(kWritingFile);
   GD->SaveTempFile(AppDir + kExchangeFileName, files_);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "form_view.h"
@@ -12,6 +13,13 @@
 
 /// The application title and the window caption.
 extern const char16_t* const kAppTitle;
+
+/// The meaning of point 1 named on a command line ("vertex", "tangents",
+/// "through"); false for any other word.
+bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning);
+
+/// Why the dialog draws nothing, in plain Japanese words for its preview.
+std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning);
 
 class TForm1 {
  public:
@@ -31,6 +39,9 @@ class TForm1 {
   void Edit1Change() { UpdatePreview(); }
   void Edit2Change() { UpdatePreview(); }
   void CheckBox1Click() { UpdatePreview(); }
+  /// Another meaning of point 1 was chosen: the check box, the length box,
+  /// the preview and the readout follow.
+  void ComboBox1Change();
   /// Shows in the view what OK would write as the boxes stand now, and the
   /// readout of its number of lines and largest deviation.
   void UpdatePreview();
@@ -45,9 +56,9 @@ class TForm1 {
   /// in every case the exchange object is freed.
   void FormClose();
 
-  /// Fills the five settings from the settings file or the defaults.
+  /// Fills the six settings from the settings file or the defaults.
   void OpenDatFile();
-  /// Writes the five settings; a failed write keeps the earlier file whole.
+  /// Writes the six settings; a failed write keeps the earlier file whole.
   void SaveDatFile();
   /// Builds the parabola's commands and saves them over the exchange file.
   void RunGaibuProc();
@@ -60,6 +71,10 @@ class TForm1 {
   std::int32_t sep = 7;
   bool xln = true;
   double xlL = 100.0;
+  TPointsMeaning meaning = TPointsMeaning::kVertex;  ///< what indicated point 1 stands for
+  /// A meaning given when the program was started, which takes the place of
+  /// the stored one when the window is shown.
+  std::optional<TPointsMeaning> StartMeaning;
   std::unique_ptr<TGaibuData> GD;
 
  private:
@@ -68,8 +83,11 @@ class TForm1 {
     std::int32_t sep;
     bool xln;
     double xlL;
+    TPointsMeaning meaning;
   };
   TValues ReadBoxes() const;
+  /// The check box's caption and the length box follow the meaning.
+  void ShowMeaning(TPointsMeaning shown);
 
   TFormView& view_;
   std::u16string executablePath_;

@@ -24,6 +24,14 @@ class TFormView {
   virtual void SetEdit2Text(const std::u16string& text) = 0;
   virtual bool CheckBox1Checked() const = 0;
   virtual void SetCheckBox1Checked(bool checked) = 0;
+  virtual void SetCheckBox1Caption(const std::u16string& caption) = 0;
+  /// The meaning of point 1 chosen in the list: 0 vertex, 1 tangents, 2 through.
+  virtual int ComboBox1Index() const = 0;
+  virtual void SetComboBox1Index(int index) = 0;
+  /// Greys the length box or gives it back.
+  virtual void SetEdit2Enabled(bool enabled) = 0;
+  /// Greys the OK button or gives it back.
+  virtual void SetButton1Enabled(bool enabled) = 0;
   virtual void SetLabelBText(const std::u16string& text) = 0;
   /// Sets the status line and repaints it at once: the construction runs while
   /// no messages are processed.

@@ -12,6 +12,11 @@ class THeadlessView : public TFormView {
   void SetEdit2Text(const std::u16string& text) override { edit2_ = text; }
   bool CheckBox1Checked() const override { return checked_; }
   void SetCheckBox1Checked(bool checked) override { checked_ = checked; }
+  void SetCheckBox1Caption(const std::u16string& caption) override { checkBox1Caption_ = caption; }
+  int ComboBox1Index() const override { return comboBox1Index_; }
+  void SetComboBox1Index(int index) override { comboBox1Index_ = index; }
+  void SetEdit2Enabled(bool enabled) override { edit2Enabled_ = enabled; }
+  void SetButton1Enabled(bool enabled) override { button1Enabled_ = enabled; }
   void SetLabelBText(const std::u16string& text) override { labelB_ = text; }
   void SetLabelMText(const std::u16string& text) override { labelM_ = text; }
   void SetReadoutText(const std::u16string& text) override { readout_ = text; }
@@ -24,6 +29,9 @@ class THeadlessView : public TFormView {
   }
   void DestroyWindow() override { destroyed_ = true; }
 
+  const std::u16string& CheckBox1Caption() const { return checkBox1Caption_; }
+  bool Edit2Enabled() const { return edit2Enabled_; }
+  bool Button1Enabled() const { return button1Enabled_; }
   const std::u16string& LabelBText() const { return labelB_; }
   const std::u16string& LabelMText() const { return labelM_; }
   const std::u16string& ReadoutText() const { return readout_; }
@@ -31,7 +39,9 @@ class THeadlessView : public TFormView {
   bool Destroyed() const { return destroyed_; }
 
  private:
-  std::u16string edit1_, edit2_, labelB_, labelM_, readout_;
+  std::u16string edit1_, edit2_, labelB_, labelM_, readout_, checkBox1Caption_;
+  int comboBox1Index_ = 0;
+  bool edit2Enabled_ = true, button1Enabled_ = true;
   TPreview preview_;
   bool checked_ = false;
   int left_ = 0, top_ = 0;

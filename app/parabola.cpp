@@ -294,18 +294,20 @@ struct Walk {
 // Sum of the vertex and a point relative to it, as the lines are drawn.
 TPointD Place(const TPointD& vertex, const TPointD& at) { return {Add(vertex.x, at.x), Add(vertex.y, at.y)}; }
 
-// The indicated points, the searched (or mended) frame and the axis.
-Walk Prepare(const TGaibuData& gd, bool xln, double xlL, TParabola& parabola) {
-  TPointD v, p, q;
+// The indicated points 1, 2 and 3 as the host gave them; (0, 0) where missing.
+void TakePoints(const TGaibuData& gd, TParabola& parabola) {
   if (gd.IPoints.size() > 3) {
-    v = {gd.IPoints[1].x, gd.IPoints[1].y};
-    p = {gd.IPoints[2].x, gd.IPoints[2].y};
-    q = {gd.IPoints[3].x, gd.IPoints[3].y};
+    parabola.point1 = {gd.IPoints[1].x, gd.IPoints[1].y};
+    parabola.start = {gd.IPoints[2].x, gd.IPoints[2].y};
+    parabola.end = {gd.IPoints[3].x, gd.IPoints[3].y};
     for (std::size_t i = 0; i < 3; ++i) parabola.pointsGiven[i] = gd.IPoints[i + 1].flg;
   }
-  parabola.vertex = v;
-  parabola.start = p;
-  parabola.end = q;
+}
+
+// The indicated points, the searched (or mended) frame and the axis.
+Walk Prepare(const TGaibuData& gd, bool xln, double xlL, TParabola& parabola) {
+  TakePoints(gd, parabola);
+  const TPointD v = parabola.point1, p = parabola.start, q = parabola.end;
   const TPointD d1{Sub(p.x, v.x), Sub(p.y, v.y)};
   const TPointD d2{Sub(q.x, v.x), Sub(q.y, v.y)};
   const double theta = MendAngle(d1, d2, SearchAngle(d1, d2));
@@ -314,9 +316,9 @@ Walk Prepare(const TGaibuData& gd, bool xln, double xlL, TParabola& parabola) {
   Walk walk(theta);
   walk.vertex = v;
   if (xln) {
-    parabola.hasAxis = true;
-    parabola.axisFrom = Place(v, walk.back.Apply(static_cast<double>(-static_cast<Real>(xlL) / 2), 0));
-    parabola.axisTo = Place(v, walk.back.Apply(static_cast<double>(static_cast<Real>(xlL) / 2), 0));
+    parabola.auxiliary.push_back(
+        TSegment{Place(v, walk.back.Apply(static_cast<double>(-static_cast<Real>(xlL) / 2), 0)),
+                 Place(v, walk.back.Apply(static_cast<double>(static_cast<Real>(xlL) / 2), 0))});
   }
   walk.start = Rot(d1, theta);
   const TPointD b = Rot(d2, theta);
@@ -364,9 +366,105 @@ Real LineDeviation(Real k, const TParabolaLine& line) {
   return std::fabs(k) * width * width / 4 / std::sqrt(1 + slope * slope);
 }
 
+// The arc of the indicated points read with the meaning of point 1.
+TRefusal ArcOf(const TParabola& parabola, TPointsMeaning meaning, TParabolaArc& arc) {
+  if (!parabola.AllPointsGiven()) return TRefusal::kPointsMissing;
+  if (meaning == TPointsMeaning::kTangents) return ArcFromTangents(parabola.point1, parabola.start, parabola.end, arc);
+  return ArcThrough(parabola.point1, parabola.start, parabola.end, arc);
+}
+
+TPointD Rounded(Real x, Real y) { return {static_cast<double>(x), static_cast<double>(y)}; }
+
+TPointD Corner(const TParabolaArc& arc, Real t) {
+  Real x, y;
+  ArcPoint(arc, t, x, y);
+  return Rounded(x, y);
+}
+
+// Calls visit with each line of the arc from the start point to the end point
+// in sep equal steps of t (equal steps across the axis, as that part of B(t)
+// is linear in t), the vertex taken as an extra corner where it lies strictly
+// inside a step; the first corner is the start and the last the end exactly.
+// Stops early when visit returns false.
+template <typename Visit>
+void WalkArc(const TParabola& parabola, std::int32_t sep, Visit&& visit) {
+  const std::int32_t steps = sep < 1 ? 1 : sep;
+  Real vertexT = 0;
+  const bool hasVertex = ArcVertexParameter(parabola.arc, vertexT);
+  TPointD prev = parabola.start;
+  Real prevT = 0;
+  for (std::int32_t i = 0; i < steps; ++i) {
+    const Real from = static_cast<Real>(i) / steps;
+    const Real to = static_cast<Real>(i + 1) / steps;
+    if (hasVertex && from < vertexT && vertexT < to) {
+      const TPointD vertex = Corner(parabola.arc, vertexT);
+      if (!visit(TParabolaLine{prev, vertex, static_cast<double>(prevT), static_cast<double>(vertexT)})) return;
+      prev = vertex;
+      prevT = vertexT;
+    }
+    const TPointD cur = i + 1 == steps ? parabola.end : Corner(parabola.arc, to);
+    if (!visit(TParabolaLine{prev, cur, static_cast<double>(prevT), static_cast<double>(to)})) return;
+    prev = cur;
+    prevT = to;
+  }
+}
+
+bool Finite(const TSegment& line) { return Finite(line.from) && Finite(line.to); }
+
+// The auxiliary lines of an arc: the two tangents at its ends, or the
+// horizontal tangent at the vertex of an upright one, centred on it (none for
+// a straight arc, which has no vertex).
+void AddArcAuxiliary(TPointsMeaning meaning, double xlL, TParabola& parabola) {
+  if (meaning == TPointsMeaning::kTangents) {
+    parabola.auxiliary.push_back(TSegment{parabola.start, parabola.point1});
+    parabola.auxiliary.push_back(TSegment{parabola.point1, parabola.end});
+    return;
+  }
+  Real t = 0;
+  if (!ArcVertexParameter(parabola.arc, t)) return;
+  Real x, y;
+  ArcPoint(parabola.arc, t, x, y);
+  const Real half = static_cast<Real>(xlL) / 2;
+  const TSegment line{Rounded(x - half, y), Rounded(x + half, y)};
+  // A vertex beyond the range of doubles has no line that can be written.
+  if (Finite(line)) parabola.auxiliary.push_back(line);
+}
+
+// The construction for the meanings given by an arc.
+TParabola ConstructArc(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL) {
+  TParabola parabola;
+  parabola.meaning = meaning;
+  TakePoints(gd, parabola);
+  parabola.refusal = ArcOf(parabola, meaning, parabola.arc);
+  if (parabola.refusal != TRefusal::kNone) return parabola;
+  parabola.curve.reserve(static_cast<std::size_t>(sep < 1 ? 1 : sep) + 1);
+  bool finite = true;
+  WalkArc(parabola, sep, [&parabola, &finite](const TParabolaLine& line) {
+    finite = Finite(line.to);
+    if (finite) parabola.curve.push_back(line);
+    return finite;
+  });
+  if (!finite) {
+    // A curve that bulges beyond the doubles cannot be drawn at all.
+    parabola.curve.clear();
+    parabola.refusal = TRefusal::kOutOfRange;
+    return parabola;
+  }
+  if (xln) AddArcAuxiliary(meaning, xlL, parabola);
+  return parabola;
+}
+
+// The distance between a line of the curve and the arc between its ends.
+Real Deviation(const TParabola& parabola, const TParabolaLine& line) {
+  if (parabola.meaning == TPointsMeaning::kVertex) return LineDeviation(parabola.k, line);
+  return ChordDeviation(parabola.arc, line.u1, line.u2);
+}
+
 }  // namespace
 
-TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
+TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln,
+                            double xlL) {
+  if (meaning != TPointsMeaning::kVertex) return ConstructArc(gd, meaning, sep, xln, xlL);
   TParabola parabola;
   const Walk walk = Prepare(gd, xln, xlL, parabola);
   parabola.curve.reserve(static_cast<std::size_t>(sep < 1 ? 1 : sep) + 1);
@@ -377,15 +475,27 @@ TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, do
   return parabola;
 }
 
+TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
+  return ConstructParabola(gd, TPointsMeaning::kVertex, sep, xln, xlL);
+}
+
+TRefusal RefusalFor(const TGaibuData& gd, TPointsMeaning meaning) {
+  if (meaning == TPointsMeaning::kVertex) return TRefusal::kNone;
+  TParabola parabola;
+  TakePoints(gd, parabola);
+  return ArcOf(parabola, meaning, parabola.arc);
+}
+
 void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
+  if (parabola.refusal != TRefusal::kNone) return;
   if (gd.Zusun) gd.SendMem(u"bz");
   gd.S_LGrp(gd.CurLGrp);
   gd.S_Lay(gd.CurLay);
   gd.S_Ltp(gd.CurLtp, 0);
   gd.S_Wid(gd.CurWid);
-  if (parabola.hasAxis) {
+  if (!parabola.auxiliary.empty()) {
     gd.S_Col(9, 0);
-    gd.S_Line(parabola.axisFrom.x, parabola.axisFrom.y, parabola.axisTo.x, parabola.axisTo.y);
+    for (const TSegment& line : parabola.auxiliary) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
   }
   gd.S_Col(gd.CurCol, 0);
   for (const TParabolaLine& line : parabola.curve) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
@@ -393,6 +503,10 @@ void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
 
 void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
   AppendParabolaCommands(gd, ConstructParabola(gd, sep, xln, xlL));
+}
+
+void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL) {
+  AppendParabolaCommands(gd, ConstructParabola(gd, meaning, sep, xln, xlL));
 }
 
 bool IsWrittenLine(const TParabolaLine& line) {
@@ -408,12 +522,31 @@ std::int32_t WrittenLineCount(const TParabola& parabola) {
 double LargestDeviation(const TParabola& parabola) {
   Real largest = 0;
   for (const TParabolaLine& line : parabola.curve) {
-    if (IsWrittenLine(line)) largest = std::max(largest, LineDeviation(parabola.k, line));
+    if (IsWrittenLine(line)) largest = std::max(largest, Deviation(parabola, line));
   }
   return static_cast<double>(largest);
 }
 
 std::int32_t DivisionsForTolerance(const TGaibuData& gd, double tolerance) {
+  return DivisionsForTolerance(gd, TPointsMeaning::kVertex, tolerance);
+}
+
+std::int32_t DivisionsForTolerance(const TGaibuData& gd, TPointsMeaning meaning, double tolerance) {
+  if (meaning != TPointsMeaning::kVertex) {
+    TParabola parabola;
+    parabola.meaning = meaning;
+    TakePoints(gd, parabola);
+    if (ArcOf(parabola, meaning, parabola.arc) != TRefusal::kNone) return kMostDivisions;
+    for (std::int32_t divisions = kFewestDivisions; divisions < kMostDivisions; ++divisions) {
+      bool within = true;
+      WalkArc(parabola, divisions, [&within, &parabola, tolerance](const TParabolaLine& line) {
+        within = !IsWrittenLine(line) || static_cast<double>(Deviation(parabola, line)) <= tolerance;
+        return within;
+      });
+      if (within) return divisions;
+    }
+    return kMostDivisions;
+  }
   TParabola frame;
   const Walk walk = Prepare(gd, false, 0, frame);
   for (std::int32_t divisions = kFewestDivisions; divisions < kMostDivisions; ++divisions) {

@@ -1,5 +1,6 @@
-// The parabola construction: from the indicated points 1 (vertex), 2 (start)
-// and 3 (end) of the exchange object to the commands that draw it.
+// The parabola construction: from the indicated points 1 (the vertex, where
+// the end tangents meet, or a point the curve passes), 2 (start) and 3 (end)
+// of the exchange object to the commands that draw it.
 #pragma once
 
 #include <cstdint>
@@ -7,27 +8,41 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/util/myfunc.h"
+#include "parabola_arc.h"
 
 /// The fewest and the most divisions the dialog offers.
 constexpr std::int32_t kFewestDivisions = 3;
 constexpr std::int32_t kMostDivisions = 10000;
 
 /// One line of the curve: its ends in the drawing, exactly as the writer
-/// passes them on, and their abscissas u on y = k·u² in the parabola's frame.
+/// passes them on, and the curve's parameter at its ends: the abscissa u on
+/// y = k·u² in the parabola's frame for a curve by its vertex, t of B(t) for
+/// the other meanings.
 struct TParabolaLine {
   TPointD from, to;
   double u1 = 0, u2 = 0;
 };
 
+/// A line drawn in the auxiliary colour.
+struct TSegment {
+  TPointD from, to;
+};
+
 /// What the construction chose and the lines it draws, before any command:
 /// the writer and the dialog's preview both take it.
 struct TParabola {
-  bool pointsGiven[3] = {false, false, false};  ///< the host gave the vertex, the start, the end point
-  TPointD vertex, start, end;                   ///< the indicated points 1, 2 and 3 ((0, 0) when missing)
-  double theta = 0;  ///< degrees by which the frame of y = k·u² is turned from the drawing's
-  double k = 0;      ///< the curvature in that frame
-  bool hasAxis = false;
-  TPointD axisFrom, axisTo;  ///< the axis through the vertex, when drawn
+  TPointsMeaning meaning = TPointsMeaning::kVertex;
+  /// Why no curve of the meaning passes the points; when not kNone there are
+  /// no lines and OK writes nothing.
+  TRefusal refusal = TRefusal::kNone;
+  bool pointsGiven[3] = {false, false, false};  ///< the host gave point 1, the start, the end point
+  TPointD point1, start, end;                   ///< the indicated points 1, 2 and 3 ((0, 0) when missing)
+  double theta = 0;  ///< by the vertex: degrees by which the frame of y = k·u² is turned from the drawing's
+  double k = 0;      ///< by the vertex: the curvature in that frame
+  TParabolaArc arc;  ///< the other meanings: the curve as B(t)
+  /// In colour 9 before the curve: the axis through the vertex, or the two
+  /// tangents at the ends, or the horizontal tangent at the vertex.
+  std::vector<TSegment> auxiliary;
   std::vector<TParabolaLine> curve;  ///< from the start point to the end point
 
   bool AllPointsGiven() const { return pointsGiven[0] && pointsGiven[1] && pointsGiven[2]; }
@@ -40,14 +55,28 @@ struct TParabola {
 /// takes its place.
 TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL);
 
+/// The parabola of gd's indicated points read with the given meaning of
+/// point 1, in sep equal steps across its axis (sep + 1 lines when a step
+/// passes over the vertex), with its auxiliary lines when xln: by the vertex
+/// as above; by the end tangents the two tangents (xlL unused); through a
+/// point the horizontal tangent at the vertex, of length xlL. The first
+/// corner is the start point and the last the end point, as given.
+TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL);
+
+/// Why gd's indicated points make no parabola of the meaning (kNone when they
+/// do; by the vertex always kNone, as the search takes any points).
+TRefusal RefusalFor(const TGaibuData& gd, TPointsMeaning meaning);
+
 /// Appends to gd's output, in this order: "bz" when the host's file held it,
-/// the host's current layer group, layer, line type and width, the axis in
-/// colour 9 when drawn, the host's current colour, and the lines of the curve.
-/// The writer leaves out lines of no length and lines it cannot write.
+/// the host's current layer group, layer, line type and width, the auxiliary
+/// lines in colour 9 when drawn, the host's current colour, and the lines of
+/// the curve; nothing for a refused parabola. The writer leaves out lines of
+/// no length and lines it cannot write.
 void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola);
 
-/// Constructs and appends, as OK does.
+/// Constructs and appends, as OK does; a refused construction appends nothing.
 void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL);
+void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL);
 
 /// Whether the writer writes the line (its ends apart and every value finite).
 bool IsWrittenLine(const TParabolaLine& line);
@@ -61,5 +90,6 @@ double LargestDeviation(const TParabola& parabola);
 
 /// The fewest divisions from kFewestDivisions to kMostDivisions whose written
 /// lines all stand at most tolerance from the exact parabola of gd's indicated
-/// points; kMostDivisions when none do.
+/// points; kMostDivisions when none do (or the points are refused).
 std::int32_t DivisionsForTolerance(const TGaibuData& gd, double tolerance);
+std::int32_t DivisionsForTolerance(const TGaibuData& gd, TPointsMeaning meaning, double tolerance);

@@ -164,8 +164,8 @@ TEST_F(FormTest, ThePreviewShowsWhatOkWrites) {
     const TParabola expected = ConstructParabola(g, c.sep, c.sep % 2 == 0, 40);
     const TParabola& shown = view.Preview().parabola;
     ASSERT_EQ(shown.curve.size(), expected.curve.size());
-    EXPECT_EQ(shown.hasAxis, expected.hasAxis);
-    EXPECT_EQ(shown.axisTo.x, expected.axisTo.x);
+    ASSERT_EQ(shown.auxiliary.size(), expected.auxiliary.size());
+    if (!expected.auxiliary.empty()) EXPECT_EQ(shown.auxiliary[0].to.x, expected.auxiliary[0].to.x);
     EXPECT_EQ(shown.curve.back().to.x, expected.curve.back().to.x);
     EXPECT_EQ(shown.curve.back().to.y, expected.curve.back().to.y);
     const std::string readout = U8(view.ReadoutText());

@@ -480,8 +480,8 @@ long double SampledDeviation(const TParabola& parabola) {
     for (int i = 0; i <= 2000; ++i) {
       const long double u = line.u1 + (static_cast<long double>(line.u2) - line.u1) * i / 2000;
       const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(parabola.k * u * u));
-      const long double px = static_cast<long double>(parabola.vertex.x) + at.x - line.from.x;
-      const long double py = static_cast<long double>(parabola.vertex.y) + at.y - line.from.y;
+      const long double px = static_cast<long double>(parabola.point1.x) + at.x - line.from.x;
+      const long double py = static_cast<long double>(parabola.point1.y) + at.y - line.from.y;
       largest = std::max(largest, std::fabs(dx * py - dy * px) / length);
     }
   }

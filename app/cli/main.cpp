@@ -2,9 +2,9 @@
 // with the dialog's three values given on the command line, for scripts and
 // batch runs on machines without a display.
 //
-//   parabola_cli FOLDER DIVISIONS AXIS LENGTH
-//   parabola_cli --report FOLDER DIVISIONS AXIS LENGTH
-//   parabola_cli [--report] --tolerance E FOLDER AXIS LENGTH
+//   parabola_cli [--points MEANING] FOLDER DIVISIONS AXIS LENGTH
+//   parabola_cli [--points MEANING] --report FOLDER DIVISIONS AXIS LENGTH
+//   parabola_cli [--points MEANING] [--report] --tolerance E FOLDER AXIS LENGTH
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,19 +25,28 @@ namespace {
 const std::u16string kDialogExecutable = u"parabola.exe";
 
 const char kUsage[] =
-    "usage: parabola_cli FOLDER DIVISIONS AXIS LENGTH\n"
-    "       parabola_cli --report FOLDER DIVISIONS AXIS LENGTH\n"
-    "       parabola_cli [--report] --tolerance E FOLDER AXIS LENGTH\n"
+    "usage: parabola_cli [--points MEANING] FOLDER DIVISIONS AXIS LENGTH\n"
+    "       parabola_cli [--points MEANING] --report FOLDER DIVISIONS AXIS LENGTH\n"
+    "       parabola_cli [--points MEANING] [--report] --tolerance E FOLDER AXIS LENGTH\n"
     "\n"
     "Does what the dialog does when OK is pressed: reads FOLDER/JWC_TEMP.TXT (the\n"
-    "host's exchange file with the indicated points 1 vertex, 2 start, 3 end),\n"
+    "host's exchange file with the indicated points 1, 2 start and 3 end),\n"
     "writes the parabola's commands over it, and stores the values in\n"
     "FOLDER/parabola.dat, the dialog's settings file.\n"
     "\n"
+    "  MEANING    what point 1 is (default vertex):\n"
+    "             vertex    the vertex of the parabola\n"
+    "             tangents  where the tangents at the start and at the end meet\n"
+    "                       (a vertical curve between two grade lines)\n"
+    "             through   a point the curve passes between the start and the end\n"
+    "                       in x, the axis upright (y = ax^2 + bx + c)\n"
     "  DIVISIONS  number of segments, 3 to 10000; read as the dialog reads its box:\n"
     "             other numbers are clamped, a text that is no number gives 3\n"
-    "  AXIS       1 or 0: draw the horizontal axis through the vertex or not\n"
-    "  LENGTH     length of the axis: its absolute value, at least 0.001\n"
+    "  AXIS       1 or 0: draw the auxiliary lines in colour 9 or not: the axis\n"
+    "             through the vertex, the two tangents (tangents), or the\n"
+    "             horizontal tangent at the vertex (through)\n"
+    "  LENGTH     length of the axis or horizontal tangent: its absolute value, at\n"
+    "             least 0.001 (not used by tangents)\n"
     "\n"
     "--report writes nothing: it prints the number of lines OK would write for the\n"
     "curve (\"lines N\") and their largest distance from the exact parabola in the\n"
@@ -49,8 +58,30 @@ const char kUsage[] =
     "number in the drawing's unit.\n"
     "\n"
     "--help shows this text, --version the version. Exit code 0 when done, 1 when\n"
-    "there is not enough memory to read JWC_TEMP.TXT (nothing is written then),\n"
-    "2 for bad arguments (nothing is written either).\n";
+    "no parabola of the MEANING passes the points (the reason is printed) or there\n"
+    "is not enough memory to read JWC_TEMP.TXT (nothing is written then), 2 for bad\n"
+    "arguments (nothing is written either).\n";
+
+// Why no parabola of the meaning passes the points, for the message.
+const char* RefusalReason(TRefusal refusal) {
+  switch (refusal) {
+    case TRefusal::kNone:
+      break;
+    case TRefusal::kPointsMissing:
+      return "JWC_TEMP.TXT does not give all three indicated points";
+    case TRefusal::kCoinciding:
+      return "two of the points coincide: where the tangents meet, the start and the end must be three points";
+    case TRefusal::kCollinear:
+      return "the three points lie on one line: no parabola has end tangents that meet at point 1";
+    case TRefusal::kSameX:
+      return "two of the points share an x: a parabola with an upright axis passes points of three different x";
+    case TRefusal::kNotBetween:
+      return "point 1 does not lie between the start and the end in x";
+    case TRefusal::kOutOfRange:
+      return "the points lie beyond the range of numbers that can be drawn";
+  }
+  return "";
+}
 
 int Usage(const char* problem) {
   if (problem) std::fprintf(stderr, "parabola_cli: %s\n\n", problem);
@@ -62,12 +93,21 @@ int Run(const std::vector<std::u16string>& args) {
   if (args.size() == 1 && (args[0] == u"--help" || args[0] == u"-h")) return Usage(nullptr);
   bool report = false;
   bool byTolerance = false;
+  bool meaningGiven = false;
+  TPointsMeaning meaning = TPointsMeaning::kVertex;
   double tolerance = 0;
   std::size_t first = 0;
   while (first < args.size() && args[first].rfind(u"--", 0) == 0) {
     if (args[first] == u"--report" && !report) {
       report = true;
       ++first;
+    } else if (args[first] == u"--points" && !meaningGiven) {
+      if (first + 1 >= args.size()) return Usage("--points needs a MEANING");
+      if (!PointsMeaningFromWord(args[first + 1], meaning)) {
+        return Usage("MEANING is none of vertex, tangents and through");
+      }
+      meaningGiven = true;
+      first += 2;
     } else if (args[first] == u"--tolerance" && !byTolerance) {
       if (first + 1 >= args.size()) return Usage("--tolerance needs a value E");
       tolerance = TextToFloat(args[first + 1]);
@@ -98,6 +138,7 @@ int Run(const std::vector<std::u16string>& args) {
   if (folder.back() != separator && folder.back() != u'/') folder.push_back(separator);
   THeadlessView view;
   TForm1 form(view, folder + kDialogExecutable);
+  form.StartMeaning = meaning;
   form.FormShow();
   if (form.GD && form.GD->LastReadFailure() == TGaibuData::TReadFailure::kOutOfMemory) {
     // Nothing is written: the exchange file stays as the host left it.
@@ -106,11 +147,18 @@ int Run(const std::vector<std::u16string>& args) {
     form.Button2Click();
     return 1;
   }
+  const TRefusal refusal = form.GD ? RefusalFor(*form.GD, meaning) : TRefusal::kNone;
+  if (refusal != TRefusal::kNone) {
+    // Nothing is written: neither the reply nor the settings.
+    std::fprintf(stderr, "parabola_cli: %s\n", RefusalReason(refusal));
+    form.Button2Click();
+    return 1;
+  }
   // The values go into the boxes as the user would type them.
   view.SetCheckBox1Checked(axis == u"1");
   view.SetEdit2Text(length);
   if (byTolerance) {
-    const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, tolerance) : kMostDivisions;
+    const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, meaning, tolerance) : kMostDivisions;
     view.SetEdit1Text(IntToText(divisions));
     if (report) std::printf("divisions %d\n", static_cast<int>(divisions));
   } else {
