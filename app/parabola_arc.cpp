@@ -28,16 +28,21 @@ void Coefficients(const TParabolaArc& arc, Real& bx, Real& by, Real& ax, Real& a
   ay = arc.sy - 2 * arc.ty + arc.ey;
 }
 
+// Whether the three points lie on one line: the area of their triangle at
+// most kCollinear of the square of its longest side.
+bool Collinear(const TPointD& a, const TPointD& b, const TPointD& c) {
+  const Real cross = (static_cast<Real>(a.x) - b.x) * (static_cast<Real>(c.y) - b.y) -
+                     (static_cast<Real>(a.y) - b.y) * (static_cast<Real>(c.x) - b.x);
+  const Real longest = std::max({SquaredDistance(b, a), SquaredDistance(a, c), SquaredDistance(b, c)});
+  return std::fabs(cross) <= kCollinear * longest;
+}
+
 }  // namespace
 
 TRefusal ArcFromTangents(const TPointD& meeting, const TPointD& start, const TPointD& end, TParabolaArc& arc) {
   if (!Finite(meeting) || !Finite(start) || !Finite(end)) return TRefusal::kOutOfRange;
   if (Same(meeting, start) || Same(meeting, end) || Same(start, end)) return TRefusal::kCoinciding;
-  const Real cross = (static_cast<Real>(meeting.x) - start.x) * (static_cast<Real>(end.y) - start.y) -
-                     (static_cast<Real>(meeting.y) - start.y) * (static_cast<Real>(end.x) - start.x);
-  const Real longest =
-      std::max({SquaredDistance(start, meeting), SquaredDistance(meeting, end), SquaredDistance(start, end)});
-  if (std::fabs(cross) <= kCollinear * longest) return TRefusal::kCollinear;
+  if (Collinear(meeting, start, end)) return TRefusal::kCollinear;
   arc = TParabolaArc{start.x, start.y, meeting.x, meeting.y, end.x, end.y};
   return TRefusal::kNone;
 }
@@ -50,6 +55,14 @@ TRefusal ArcThrough(const TPointD& passing, const TPointD& start, const TPointD&
   // passing point is at t1 = (x1 − x0) / (x2 − x0), strictly inside (0, 1);
   // its y fixes T's.
   const Real x0 = start.x, x2 = end.x;
+  // On the chord (its distance from it at most kCollinear of the chord's length)?
+  const Real chordX = x2 - x0, chordY = static_cast<Real>(end.y) - start.y;
+  const Real height = (passing.x - x0) * chordY - (passing.y - static_cast<Real>(start.y)) * chordX;
+  if (std::fabs(height) <= kCollinear * (chordX * chordX + chordY * chordY)) {
+    // Rounding would leave a trace of a bend, and with it a vertex far away.
+    arc = TParabolaArc{start.x, start.y, (x0 + x2) / 2, (static_cast<Real>(start.y) + end.y) / 2, end.x, end.y, true};
+    return TRefusal::kNone;
+  }
   const Real t1 = (passing.x - x0) / (x2 - x0);
   const Real s1 = 1 - t1;
   const Real ty = (passing.y - s1 * s1 * start.y - t1 * t1 * end.y) / (2 * t1 * s1);
@@ -67,6 +80,7 @@ void ArcPoint(const TParabolaArc& arc, long double t, long double& x, long doubl
 }
 
 bool ArcVertexParameter(const TParabolaArc& arc, long double& t) {
+  if (arc.straight) return false;
   Real bx, by, ax, ay;
   Coefficients(arc, bx, by, ax, ay);
   const Real aa = ax * ax + ay * ay;
@@ -76,6 +90,7 @@ bool ArcVertexParameter(const TParabolaArc& arc, long double& t) {
 }
 
 long double ChordDeviation(const TParabolaArc& arc, long double t1, long double t2) {
+  if (arc.straight) return 0;
   Real bx, by, ax, ay;
   Coefficients(arc, bx, by, ax, ay);
   const Real h = t2 - t1;

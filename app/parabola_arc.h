@@ -35,6 +35,7 @@ struct TParabolaArc {
   long double sx = 0, sy = 0;  ///< the start, t = 0
   long double tx = 0, ty = 0;  ///< where the end tangents meet
   long double ex = 0, ey = 0;  ///< the end, t = 1
+  bool straight = false;       ///< through three points on one line: T is the chord's middle
 };
 
 /// The arc whose end tangents meet at meeting, from start to end; refused
@@ -44,7 +45,8 @@ TRefusal ArcFromTangents(const TPointD& meeting, const TPointD& start, const TPo
 
 /// The arc of y = ax² + bx + c through start, passing and end; refused when
 /// two of the points share an x or passing is not strictly between the other
-/// two in x. Three points on one line give a straight arc (a = 0).
+/// two in x. A passing point on the chord (at most 1e-12 of its length from
+/// it) gives a straight arc, which has no vertex.
 TRefusal ArcThrough(const TPointD& passing, const TPointD& start, const TPointD& end, TParabolaArc& arc);
 
 /// B(t) in extended precision.

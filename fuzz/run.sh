@@ -13,7 +13,7 @@ source "$root/tests/report.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers number_text)
+[ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers number_text parabola_meanings)
 
 bounded 1800 "building the fuzz targets" bash "$root/scripts/build.sh" fuzz || give_up "the targets do not build"
 out="$root/build/fuzz"
@@ -22,6 +22,7 @@ for target in "${targets[@]}"; do
   case $target in
     helpers) seeds="$root/fuzz/corpus/helpers" ;;
     number_text) seeds="$root/fuzz/corpus/number_text" ;;
+    parabola_meanings) seeds="$root/fuzz/corpus/parabola_meanings" ;;
     *) seeds="$root/fuzz/corpus/exchange" ;;
   esac
   corpus="$out/corpus/$target"

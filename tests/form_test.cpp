@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,21 @@ class FormTest : public testing::Test {
 };
 
 const char kHostFile[] = "hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n";
+
+// The reply the construction writes for a host file, saved as OK saves it.
+struct GaibuProbeFor {
+  explicit GaibuProbeFor(const std::string& host) {
+    const std::u16string path = dir.Write(u"JWC_TEMP.TXT", host);
+    g.OpenTempFile(path);
+    g.S_Init();
+  }
+  std::string Reply() {
+    g.SaveTempFile(dir.Path(u"JWC_TEMP.TXT"));
+    return test::ReadBytes(dir.Path(u"JWC_TEMP.TXT"));
+  }
+  test::ScratchDir dir;
+  TGaibuData g;
+};
 
 }  // namespace
 
@@ -212,7 +228,7 @@ TEST_F(FormTest, OkWritesTheReplyThenTheSettings) {
   EXPECT_EQ(view.fileAtStatus[2], std::string("bz\r\n") + kHostFile);
   const std::string reply = test::ReadBytes(Exchange());
   EXPECT_EQ(reply.substr(0, 24), "bz\r\nlg1\r\nly2\r\nlt4\r\nlc9\r\n");
-  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "123\r\n-45\r\n7\r\n1\r\n100\r\n");
+  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n");
 }
 
 TEST_F(FormTest, CancelEscAndCloseWriteNothing) {
@@ -265,7 +281,7 @@ TEST_F(FormTest, AMissingExchangeFileStillGetsAReply) {
 // left.
 TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
   const std::string earlier = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  const std::string updated = "\xEF\xBB\xBF" "123\r\n-45\r\n5\r\n0\r\n3\r\n";
+  const std::string updated = "\xEF\xBB\xBF" "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n";
   auto pressOk = [this, &earlier](platform::FileSystem& files) {
     WriteExchange(kHostFile);
     WriteSettings(earlier);
@@ -306,7 +322,7 @@ TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
 // ones, whole; no temporary file is left.
 TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
   const std::string earlierSettings = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  const std::string newSettings = "\xEF\xBB\xBF" "10\r\n20\r\n9\r\n0\r\n3\r\n";
+  const std::string newSettings = "\xEF\xBB\xBF" "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n";
   auto pressOk = [this, &earlierSettings](std::int64_t failAt) {
     WriteExchange(kHostFile);
     WriteSettings(earlierSettings);
@@ -361,4 +377,110 @@ TEST_F(FormTest, AFailedSettingsSaveLeavesNoFile) {
   form.Button1Click();
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(Settings())));
   EXPECT_TRUE(SafeFileExists(Exchange()));
+}
+
+// What point 1 stands for: stored as the settings file's sixth line, given
+// at the start in place of the stored one, and shown by the list, the check
+// box's caption and the length box.
+TEST_F(FormTest, TheMeaningOfPointOneIsStoredAndShown) {
+  struct Case {
+    const char* settings;
+    std::optional<TPointsMeaning> atStart;
+    int shown;
+    const char* caption;
+    bool lengthUsed;
+  };
+  const char* const kAxis = "\u6C34\u5E73\u8EF8\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
+  const char* const kTangents = "\u63A5\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
+  const char* const kLevel =
+      "\u9802\u70B9\u306E\u6C34\u5E73\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
+  const Case cases[] = {
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n", std::nullopt, 0, kAxis, true},  // a file of the earlier version
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n", std::nullopt, 1, kTangents, false},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n", std::nullopt, 2, kLevel, true},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n", std::nullopt, 0, kAxis, true},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n-1\r\n", std::nullopt, 0, kAxis, true},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\ntangents\r\n", std::nullopt, 0, kAxis, true},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n", TPointsMeaning::kTangents, 1, kTangents, false},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n", TPointsMeaning::kVertex, 0, kAxis, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.settings) + (c.atStart ? " with a meaning at the start" : ""));
+    WriteSettings(c.settings);
+    WriteExchange("hp1 60 1.2\r\nhp2 0 0\r\nhp3 120 -2.4\r\n");
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.StartMeaning = c.atStart;
+    form.FormShow();
+    EXPECT_EQ(view.ComboBox1Index(), c.shown);
+    EXPECT_EQ(U8(view.CheckBox1Caption()), c.caption);
+    EXPECT_EQ(view.Edit2Enabled(), c.lengthUsed);
+    EXPECT_EQ(static_cast<int>(view.Preview().parabola.meaning), c.shown);
+    form.Button1Click();
+    EXPECT_EQ(test::ReadBytes(Settings()),
+              "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n100\r\n" + std::to_string(c.shown) + "\r\n");
+  }
+}
+
+// Choosing another meaning redraws the preview and the readout, and OK
+// writes what the preview showed, as the construction of that meaning writes it.
+TEST_F(FormTest, EachMeaningWritesWhatItsPreviewShows) {
+  const std::string host = "hp1 60 1.2\r\nhp2 0 0\r\nhp3 120 -2.4\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n";
+  for (const int index : {0, 1, 2}) {
+    SCOPED_TRACE(index);
+    WriteExchange(host);
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    const std::u16string vertexReadout = view.ReadoutText();
+    view.SetComboBox1Index(index);
+    form.ComboBox1Change();
+    const auto meaning = static_cast<TPointsMeaning>(index);
+    EXPECT_EQ(view.Preview().parabola.meaning, meaning);
+    EXPECT_EQ(view.ReadoutText() == vertexReadout, index == 0);
+    EXPECT_TRUE(view.Button1Enabled());
+
+    GaibuProbeFor expected(host);
+    const TParabola built = ConstructParabola(expected.g, meaning, 7, true, 100);
+    AppendParabolaCommands(expected.g, built);
+    ASSERT_EQ(view.Preview().parabola.curve.size(), built.curve.size());
+    EXPECT_EQ(view.Preview().parabola.curve.back().to.y, built.curve.back().to.y);
+    form.Button1Click();
+    EXPECT_EQ(test::ReadBytes(Exchange()), expected.Reply());
+  }
+}
+
+// Where no parabola of the meaning passes the points, the preview says why,
+// OK is greyed and does nothing (Enter included); another meaning gives it
+// back, and Cancel still closes without writing anything.
+TEST_F(FormTest, ARefusedTripleGreysOk) {
+  // Three points on one line: no tangents meet at point 1.
+  const std::string host = "hp1 5 5\r\nhp2 0 0\r\nhp3 10 10\r\n";
+  WriteExchange(host);
+  WriteSettings("1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n");
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  EXPECT_FALSE(view.Button1Enabled());
+  EXPECT_EQ(U8(view.Preview().message), U8(RefusalText(TRefusal::kCollinear, TPointsMeaning::kTangents)));
+  EXPECT_TRUE(view.Preview().parabola.curve.empty());
+  EXPECT_EQ(view.ReadoutText(), u"");
+  form.Button1Click();
+  EXPECT_EQ(view.destroyed, 0);
+  EXPECT_FALSE(form.OKflag);
+
+  view.SetComboBox1Index(0);
+  form.ComboBox1Change();
+  EXPECT_TRUE(view.Button1Enabled());
+  EXPECT_TRUE(view.Preview().message.empty());
+  view.SetComboBox1Index(2);  // through: point 1 lies between in x, on the line: a straight curve
+  form.ComboBox1Change();
+  EXPECT_TRUE(view.Button1Enabled());
+  view.SetComboBox1Index(1);
+  form.ComboBox1Change();
+  EXPECT_FALSE(view.Button1Enabled());
+  form.Button2Click();
+  EXPECT_EQ(view.destroyed, 1);
+  EXPECT_EQ(test::ReadBytes(Exchange()), host);
+  EXPECT_EQ(test::ReadBytes(Settings()), "1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n");
 }
