@@ -10,9 +10,9 @@
 //  - an accepted one has sep or sep + 1 lines whose numbers are all finite,
 //    running without a gap from exactly the start point to exactly the end
 //    point, their parameters rising from 0 to 1; every corner lies on the exact
-//    curve to 1e-9 of the curve's size (its distance found by a search over
-//    the parameter of its own, not by the construction's evaluation); through
-//    a point, the curve passes that point too;
+//    curve to 1e-9 of the curve's size (found by a search over the curve's
+//    parameter of its own, not by the construction's evaluation); through
+//    a point, the curve passes that point between its ends too;
 //  - its auxiliary lines are finite: none without xln, the two tangents by
 //    the meeting point, at most one horizontal line through a point;
 //  - the largest deviation is finite and not negative.
@@ -114,12 +114,6 @@ struct Curve {
     x = s * s * sx + 2 * s * t * tx + t * t * ex;
     y = s * s * sy + 2 * s * t * ty + t * t * ey;
   }
-  Real SquaredDistance(Real t, Real px, Real py) const {
-    Real x, y;
-    At(t, x, y);
-    const Real dx = x - px, dy = y - py;
-    return dx * dx + dy * dy;
-  }
   // The largest distance among its three defining points.
   Real Size() const {
     auto d = [](Real ax, Real ay, Real bx, Real by) { return std::hypot(bx - ax, by - ay); };
@@ -131,52 +125,41 @@ struct Curve {
   }
 };
 
-// The distance of (px, py) from the curve for t in [−0.5, 1.5]: a dense scan,
-// then golden-section refinement between the neighbours of the few best
-// sampled local minima (the squared distance is a quartic in t, with at most
-// two minima; rounding may add small ripples where the curve is tiny).
-Real DistanceFromCurve(const Curve& curve, Real px, Real py) {
-  constexpr int kSamples = 400;
-  constexpr Real kLow = -0.5L, kHigh = 1.5L;
-  auto at = [](int i) { return kLow + (kHigh - kLow) * i / kSamples; };
-  Real f[kSamples + 1];
-  for (int i = 0; i <= kSamples; ++i) f[i] = curve.SquaredDistance(at(i), px, py);
-
-  constexpr int kKept = 3;
-  int kept[kKept] = {-1, -1, -1};
-  for (int i = 0; i <= kSamples; ++i) {
-    const bool low = (i == 0 || f[i] <= f[i - 1]) && (i == kSamples || f[i] <= f[i + 1]);
-    if (!low) continue;
-    for (int k = 0; k < kKept; ++k) {
-      if (kept[k] < 0 || f[i] < f[kept[k]]) {
-        for (int m = kKept - 1; m > k; --m) kept[m] = kept[m - 1];
-        kept[k] = i;
-        break;
-      }
-    }
+// Whether (px, py) lies within allowed of the curve somewhere for t from
+// first to last, by a search of that range alone: a stretch [m − h, m + h] of
+// the curve stands within |a|h² of the segment B(m) ± B'(m)h (a = S − 2T + E),
+// so a stretch whose segment is farther than allowed + |a|h² is passed over,
+// and any other is halved until its middle is near enough or it is passed
+// over. Nothing is assumed of how many nearby stretches there are: a sharp
+// curve can pass close to the point twice.
+bool NearCurve(const Curve& curve, Real px, Real py, Real allowed, Real first, Real last) {
+  const Real ax = curve.sx - 2 * curve.tx + curve.ex, ay = curve.sy - 2 * curve.ty + curve.ey;
+  const Real bend = std::hypot(ax, ay);
+  struct Stretch {
+    Real middle, half;
+  };
+  std::vector<Stretch> open{{(first + last) / 2, (last - first) / 2}};
+  for (long visits = 0; !open.empty() && visits < 1000000; ++visits) {
+    const Stretch here = open.back();
+    open.pop_back();
+    Real x, y;
+    curve.At(here.middle, x, y);
+    const Real dx = px - x, dy = py - y;
+    if (std::hypot(dx, dy) <= allowed) return true;
+    // The segment B(m) + s·B'(m)h for s in [−1, 1], and the point's distance from it.
+    const Real s = 1 - here.middle;
+    const Real vx = 2 * (s * (curve.tx - curve.sx) + here.middle * (curve.ex - curve.tx)) * here.half;
+    const Real vy = 2 * (s * (curve.ty - curve.sy) + here.middle * (curve.ey - curve.ty)) * here.half;
+    const Real vv = vx * vx + vy * vy;
+    const Real along = vv > 0 ? std::fmax(-1.0L, std::fmin(1.0L, (dx * vx + dy * vy) / vv)) : 0;
+    const Real fromSegment = std::hypot(dx - along * vx, dy - along * vy);
+    if (fromSegment > allowed + bend * here.half * here.half) continue;
+    const Real half = here.half / 2;
+    if (here.middle - half == here.middle || here.middle + half == here.middle) continue;
+    open.push_back({here.middle - half, half});
+    open.push_back({here.middle + half, half});
   }
-
-  Real best = f[0];
-  for (int i = 1; i <= kSamples; ++i) best = std::fmin(best, f[i]);
-  const Real kInvPhi = 0.618033988749894848204586834365638118L;
-  for (int k = 0; k < kKept && kept[k] >= 0; ++k) {
-    Real a = at(kept[k] > 0 ? kept[k] - 1 : 0), b = at(kept[k] < kSamples ? kept[k] + 1 : kSamples);
-    Real c = b - kInvPhi * (b - a), d = a + kInvPhi * (b - a);
-    Real fc = curve.SquaredDistance(c, px, py), fd = curve.SquaredDistance(d, px, py);
-    for (int step = 0; step < 120; ++step) {
-      if (fc <= fd) {
-        b = d, d = c, fd = fc;
-        c = b - kInvPhi * (b - a);
-        fc = curve.SquaredDistance(c, px, py);
-      } else {
-        a = c, c = d, fc = fd;
-        d = a + kInvPhi * (b - a);
-        fd = curve.SquaredDistance(d, px, py);
-      }
-    }
-    best = std::fmin(best, std::fmin(fc, fd));
-  }
-  return std::sqrt(best);
+  return false;
 }
 
 // How far a corner may stand from the exact curve: 1e-9 of the curve's size,
@@ -188,9 +171,10 @@ Real Allowed(const Curve& curve, Real px, Real py) {
   return 1e-9L * curve.Size() + stored + curve.Magnitude() * std::ldexp(1.0L, -58);
 }
 
-void CheckOnCurve(const Curve& curve, const TPointD& p) {
-  const Real distance = DistanceFromCurve(curve, p.x, p.y);
-  Check(distance <= Allowed(curve, p.x, p.y));
+// Whether p lies on the curve for t from first to last: the corners anywhere
+// near the arc (from −0.5 to 1.5), the passing point between the ends.
+void CheckOnCurve(const Curve& curve, const TPointD& p, Real first = -0.5L, Real last = 1.5L) {
+  Check(NearCurve(curve, p.x, p.y, Allowed(curve, p.x, p.y), first, last));
 }
 
 // Twice the area of the triangle against the square of its longest side,
@@ -267,7 +251,7 @@ void CheckConstruction(const TGaibuData& gd, TPointsMeaning meaning, std::int32_
   Check(arc.sx == s.x && arc.sy == s.y && arc.ex == e.x && arc.ey == e.y);
   if (meaning == TPointsMeaning::kTangents) Check(arc.tx == p1.x && arc.ty == p1.y);
   const Curve curve{arc.sx, arc.sy, arc.tx, arc.ty, arc.ex, arc.ey};
-  if (meaning == TPointsMeaning::kThrough) CheckOnCurve(curve, p1);
+  if (meaning == TPointsMeaning::kThrough) CheckOnCurve(curve, p1, 0, 1);
 
   const std::vector<TParabolaLine>& lines = parabola.curve;
   const bool searched = SameLines(lines, onCurve);

@@ -181,7 +181,9 @@ TEST_F(FormTest, ThePreviewShowsWhatOkWrites) {
     const TParabola& shown = view.Preview().parabola;
     ASSERT_EQ(shown.curve.size(), expected.curve.size());
     ASSERT_EQ(shown.auxiliary.size(), expected.auxiliary.size());
-    if (!expected.auxiliary.empty()) EXPECT_EQ(shown.auxiliary[0].to.x, expected.auxiliary[0].to.x);
+    if (!expected.auxiliary.empty()) {
+      EXPECT_EQ(shown.auxiliary[0].to.x, expected.auxiliary[0].to.x);
+    }
     EXPECT_EQ(shown.curve.back().to.x, expected.curve.back().to.x);
     EXPECT_EQ(shown.curve.back().to.y, expected.curve.back().to.y);
     const std::string readout = U8(view.ReadoutText());

@@ -77,7 +77,9 @@ TEST(ParabolaTangents, CornersLieOnTheVerticalCurveInEqualSteps) {
     std::size_t step = 0;
     for (const TPointD& corner : corners) {
       EXPECT_NEAR(corner.y, RoadY(corner.x), 1e-12) << corner.x;
-      if (std::fabs(corner.x - 48) < 1e-12) EXPECT_NEAR(corner.y, 0.48, 1e-13);
+      if (std::fabs(corner.x - 48) < 1e-12) {
+        EXPECT_NEAR(corner.y, 0.48, 1e-13);
+      }
       if (c.lines > static_cast<std::size_t>(c.sep) && std::fabs(corner.x - 48) < 1e-12) continue;  // between steps
       EXPECT_NEAR(corner.x, 120.0 * static_cast<double>(step) / c.sep, 1e-12) << "step " << step;
       ++step;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "form.h"
 #include "window_placement.h"
@@ -51,6 +52,7 @@ const int kIdCheckBox1 = 102;
 const int kIdEdit2 = 103;
 const int kIdPreview = 104;
 const int kIdReadout = 105;
+const int kIdComboBox1 = 106;
 
 const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
@@ -144,12 +146,12 @@ class PreviewFit {
       minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
       minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
     };
-    take(parabola.vertex);
+    take(parabola.point1);
     take(parabola.start);
     take(parabola.end);
-    if (parabola.hasAxis) {
-      take(parabola.axisFrom);
-      take(parabola.axisTo);
+    for (const TSegment& line : parabola.auxiliary) {
+      take(line.from);
+      take(line.to);
     }
     for (const TParabolaLine& line : parabola.curve) {
       take(line.from);
@@ -308,8 +310,15 @@ HWND TFormWindow::AddLabel(HWND parent, const char16_t* text, int left, int top,
   return label;
 }
 
+HWND TFormWindow::AddLabelWithKey(HWND parent, const char16_t* text, int left, int top, int width) {
+  HWND label = AddControl(parent, L"STATIC", text, kLabelStyle & ~static_cast<DWORD>(SS_NOPREFIX), 0, left, top,
+                          width, 16, kIdNone, true);
+  FitLabel(label, font_);
+  return label;
+}
+
 void TFormWindow::CreateControls() {
-  // Creation order is tab order: Edit1, CheckBox1, Edit2 in the upper panel,
+  // Creation order is tab order: Edit1, ComboBox1, CheckBox1, Edit2 in the upper panel,
   // then Button1, Button2 in the lower one; the preview takes no focus.
   panel1_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 0, 439, 142, kIdNone);
   panel2_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 142, 439, 41, kIdNone);
@@ -318,8 +327,17 @@ void TFormWindow::CreateControls() {
   AddLabel(panel1_, u"◆頂点、始点、終点を指定して放物線を作図する外部変形アプリです。", 8, 8, 425);
   AddLabel(panel1_, u"分割数：", 21, 33, 53);
   edit1_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 30, 73, 24, kIdEdit1);
+  // What point 1 stands for, on the row of the divisions: the label's access
+  // key (Alt+P) moves to the list created right after it.
+  AddLabelWithKey(panel1_, u"1点目(&P)：", 168, 33, 64);
+  comboBox1_ = AddControl(panel1_, L"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                          0, 236, 30, 170, 120, kIdComboBox1);
+  for (const wchar_t* item : {L"頂点", L"接線の交点", L"通過点（軸は鉛直）"}) {
+    ::SendMessageW(comboBox1_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
+  // Wide enough for the longest caption the meanings give it.
   checkBox1_ = AddControl(panel1_, L"BUTTON", u"水平軸作図（補助線色）",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 177, 17,
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 230, 17,
                           kIdCheckBox1);
   AddLabel(panel1_, u"長さ：", 41, 83, 33);
   edit2_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 80, 73, 24, kIdEdit2);
@@ -380,6 +398,8 @@ void TFormWindow::OnCommand(int id, int code) {
     form_->Button2Click();
   } else if (code == BN_CLICKED && id == kIdCheckBox1) {
     form_->CheckBox1Click();
+  } else if (code == CBN_SELCHANGE && id == kIdComboBox1) {
+    form_->ComboBox1Change();
   } else if (code == EN_CHANGE && id == kIdEdit1) {
     form_->Edit1Change();
   } else if (code == EN_CHANGE && id == kIdEdit2) {
@@ -422,11 +442,11 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
       ::LineTo(memory, b.x, b.y);
       ::SetPixel(memory, b.x, b.y, ::GetTextColor(memory));
     };
-    if (parabola.hasAxis) {
+    if (!parabola.auxiliary.empty()) {
       HPEN axis = ::CreatePen(PS_SOLID, width, kAxisColour);
       HGDIOBJ old = ::SelectObject(memory, axis);
       ::SetTextColor(memory, kAxisColour);
-      drawLine(parabola.axisFrom, parabola.axisTo);
+      for (const TSegment& line : parabola.auxiliary) drawLine(line.from, line.to);
       ::SelectObject(memory, old);
       ::DeleteObject(axis);
     }
@@ -440,8 +460,11 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
     ::DeleteObject(curve);
 
     // The indicated points: a small ring each, with its name beside it.
-    static const char16_t* const kNames[] = {u"頂点", u"始点", u"終点"};
-    const TPointD points[] = {parabola.vertex, parabola.start, parabola.end};
+    // Point 1 is named by what it stands for.
+    static const char16_t* const kFirstNames[] = {u"頂点", u"接線交点", u"通過点"};
+    const int meaning = static_cast<int>(parabola.meaning);
+    const char16_t* const kNames[] = {kFirstNames[meaning >= 0 && meaning < 3 ? meaning : 0], u"始点", u"終点"};
+    const TPointD points[] = {parabola.point1, parabola.start, parabola.end};
     HPEN ring = ::CreatePen(PS_SOLID, width, kPointColour);
     oldPen = ::SelectObject(memory, ring);
     HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
@@ -468,7 +491,8 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
         awayY = kTurns[i][1];
       }
       SIZE extent{};
-      ::GetTextExtentPoint32W(memory, Wide(kNames[i]), 2, &extent);
+      const int nameLength = static_cast<int>(std::char_traits<char16_t>::length(kNames[i]));
+      ::GetTextExtentPoint32W(memory, Wide(kNames[i]), nameLength, &extent);
       const int gap = radius + Scale(2);
       int left = awayX >= 0 ? at[i].x + gap : at[i].x - gap - extent.cx;
       int top = awayY > 0 ? at[i].y + radius / 2 : at[i].y - extent.cy - radius / 2;
@@ -476,7 +500,7 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
       const int inset = Scale(3);
       left = std::max(inset, std::min(left, static_cast<int>(area.right - extent.cx) - inset));
       top = std::max(inset, std::min(top, static_cast<int>(area.bottom - extent.cy) - inset));
-      ::TextOutW(memory, left, top, Wide(kNames[i]), 2);
+      ::TextOutW(memory, left, top, Wide(kNames[i]), nameLength);
     }
     ::SelectObject(memory, oldBrush);
     ::SelectObject(memory, oldPen);
@@ -554,7 +578,7 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
       hwnd_ = panel1_ = panel2_ = panel3_ = button1_ = button2_ = nullptr;
-      edit1_ = checkBox1_ = edit2_ = labelB_ = labelM_ = preview_ = readout_ = savedFocus_ = nullptr;
+      edit1_ = checkBox1_ = comboBox1_ = edit2_ = labelB_ = labelM_ = preview_ = readout_ = savedFocus_ = nullptr;
       placed_.clear();
       return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -636,6 +660,30 @@ bool TFormWindow::CheckBox1Checked() const {
 
 void TFormWindow::SetCheckBox1Checked(bool checked) {
   if (checkBox1_) ::SendMessageW(checkBox1_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TFormWindow::SetCheckBox1Caption(const std::u16string& caption) {
+  if (checkBox1_) ::SetWindowTextW(checkBox1_, Wide(caption.c_str()));
+}
+
+int TFormWindow::ComboBox1Index() const {
+  const LRESULT index = comboBox1_ ? ::SendMessageW(comboBox1_, CB_GETCURSEL, 0, 0) : CB_ERR;
+  return index == CB_ERR ? 0 : static_cast<int>(index);
+}
+
+void TFormWindow::SetComboBox1Index(int index) {
+  if (comboBox1_) ::SendMessageW(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void TFormWindow::SetEdit2Enabled(bool enabled) {
+  if (edit2_) ::EnableWindow(edit2_, enabled ? TRUE : FALSE);
+}
+
+void TFormWindow::SetButton1Enabled(bool enabled) {
+  if (!button1_) return;
+  // A greyed button keeps no focus: it goes to the list, where the meaning is changed.
+  if (!enabled && ::GetFocus() == button1_ && comboBox1_) ::SetFocus(comboBox1_);
+  ::EnableWindow(button1_, enabled ? TRUE : FALSE);
 }
 
 void TFormWindow::SetLabelBText(const std::u16string& text) {

@@ -44,6 +44,11 @@ class TFormWindow final : public TFormView {
   void SetEdit2Text(const std::u16string& text) override;
   bool CheckBox1Checked() const override;
   void SetCheckBox1Checked(bool checked) override;
+  void SetCheckBox1Caption(const std::u16string& caption) override;
+  int ComboBox1Index() const override;
+  void SetComboBox1Index(int index) override;
+  void SetEdit2Enabled(bool enabled) override;
+  void SetButton1Enabled(bool enabled) override;
   void SetLabelBText(const std::u16string& text) override;
   void SetLabelMText(const std::u16string& text) override;
   void SetReadoutText(const std::u16string& text) override;
@@ -68,6 +73,8 @@ class TFormWindow final : public TFormView {
 
   void CreateControls();
   HWND AddLabel(HWND parent, const char16_t* text, int left, int top, int width);
+  /// A label whose "&" marks an access key that moves to the next control.
+  HWND AddLabelWithKey(HWND parent, const char16_t* text, int left, int top, int width);
   HWND AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style,
                   DWORD exStyle, int left, int top, int width, int height, int id, bool fitsText = false);
   /// Pixels at the window's DPI for a length at 96 DPI.
@@ -93,6 +100,7 @@ class TFormWindow final : public TFormView {
   HWND button2_ = nullptr;
   HWND edit1_ = nullptr;
   HWND checkBox1_ = nullptr;
+  HWND comboBox1_ = nullptr;
   HWND edit2_ = nullptr;
   HWND labelB_ = nullptr;
   HWND labelM_ = nullptr;

@@ -1,8 +1,13 @@
 // The tool's Windows start: one dialog window driven by the form logic.
-// No command-line argument is read, and the exit code is always 0.
+// The only command-line argument is "--points vertex|tangents|through", the
+// meaning of point 1 to start with (a tool registered once per meaning); any
+// other argument is passed over. The exit code is always 0.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
 
 #include "form.h"
 #include "form_window.h"
@@ -18,6 +23,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (!window.Create(instance)) return 0;
 
   TForm1 form(window, platform::ExecutablePath());
+  int count = 0;
+  if (LPWSTR* arguments = ::CommandLineToArgvW(::GetCommandLineW(), &count)) {
+    for (int i = 1; i + 1 < count; ++i) {
+      TPointsMeaning meaning;
+      if (std::wstring(arguments[i]) == L"--points" &&
+          PointsMeaningFromWord(std::u16string(reinterpret_cast<const char16_t*>(arguments[i + 1])), meaning)) {
+        form.StartMeaning = meaning;
+      }
+    }
+    ::LocalFree(arguments);
+  }
   window.Attach(form);
   // The form places the window and fills the controls before it is first seen.
   form.FormShow();
