@@ -55,16 +55,17 @@ TRefusal ArcThrough(const TPointD& passing, const TPointD& start, const TPointD&
   // passing point is at t1 = (x1 − x0) / (x2 − x0), strictly inside (0, 1);
   // its y fixes T's.
   const Real x0 = start.x, x2 = end.x;
-  // On the chord (its distance from it at most kCollinear of the chord's length)?
-  const Real chordX = x2 - x0, chordY = static_cast<Real>(end.y) - start.y;
-  const Real height = (passing.x - x0) * chordY - (passing.y - static_cast<Real>(start.y)) * chordX;
-  if (std::fabs(height) <= kCollinear * (chordX * chordX + chordY * chordY)) {
+  const Real t1 = (passing.x - x0) / (x2 - x0);
+  const Real s1 = 1 - t1;
+  // On the chord: the passing point at most kCollinear of the chord's length
+  // above or below it (the curve's departures from its chord are upright).
+  const Real chordY = static_cast<Real>(end.y) - start.y;
+  const Real gap = std::fabs(passing.y - (start.y + t1 * chordY));
+  if (gap <= kCollinear * std::sqrt((x2 - x0) * (x2 - x0) + chordY * chordY)) {
     // Rounding would leave a trace of a bend, and with it a vertex far away.
     arc = TParabolaArc{start.x, start.y, (x0 + x2) / 2, (static_cast<Real>(start.y) + end.y) / 2, end.x, end.y, true};
     return TRefusal::kNone;
   }
-  const Real t1 = (passing.x - x0) / (x2 - x0);
-  const Real s1 = 1 - t1;
   const Real ty = (passing.y - s1 * s1 * start.y - t1 * t1 * end.y) / (2 * t1 * s1);
   // The curve reaches half of T's height from its chord: beyond the doubles it cannot be drawn.
   if (!(std::fabs(ty) <= static_cast<Real>(DBL_MAX))) return TRefusal::kOutOfRange;

@@ -45,8 +45,8 @@ TRefusal ArcFromTangents(const TPointD& meeting, const TPointD& start, const TPo
 
 /// The arc of y = ax² + bx + c through start, passing and end; refused when
 /// two of the points share an x or passing is not strictly between the other
-/// two in x. A passing point on the chord (at most 1e-12 of its length from
-/// it) gives a straight arc, which has no vertex.
+/// two in x. A passing point on the chord (at most 1e-12 of its length above
+/// or below it) gives a straight arc, which has no vertex.
 TRefusal ArcThrough(const TPointD& passing, const TPointD& start, const TPointD& end, TParabolaArc& arc);
 
 /// B(t) in extended precision.

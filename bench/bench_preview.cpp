@@ -1,7 +1,9 @@
 // Times what the dialog does on every key typed into a box, at 10000
 // divisions: the construction, the readout and (on Windows) drawing the
-// preview into the window. Prints the best and the median of the runs in
-// milliseconds, and the goal: all of it within one frame, 16 ms.
+// preview into the window, for each meaning of point 1 (the vertex, where the
+// end tangents meet, a point the curve passes). Prints the best and the
+// median of the runs in milliseconds per meaning, and the goal: all of it
+// within one frame, 16 ms.
 //
 //   bench_preview [runs]
 #include <algorithm>
@@ -39,12 +41,34 @@ struct Figures {
   }
 };
 
+// The three meanings, each with its label. The same indicated points serve
+// all three: (0, 0) is the vertex of a parabola through (−10, 10) and
+// (10.5, 11), where the tangents at those ends meet (the three do not lie on
+// one line), and a point strictly between them in x that y = ax² + bx + c
+// passes.
+struct Meaning {
+  TPointsMeaning meaning;
+  const char* label;
+};
+constexpr Meaning kMeanings[] = {
+    {TPointsMeaning::kVertex, "vertex"},
+    {TPointsMeaning::kTangents, "tangents"},
+    {TPointsMeaning::kThrough, "through"},
+};
+
 int Run(const std::vector<std::u16string>& args) {
   const int runs = args.empty() ? 50 : std::max(1, static_cast<int>(TextToInt(args[0])));
   TGaibuData gd;
   gd.IPoints[1] = TExIndPoint{true, 0, 0, 0};
   gd.IPoints[2] = TExIndPoint{true, -10, 10, 0};
   gd.IPoints[3] = TExIndPoint{true, 10.5, 11, 0};
+  for (const Meaning& m : kMeanings) {
+    // A refused construction has no lines, and its times would mean nothing.
+    if (RefusalFor(gd, m.meaning) != TRefusal::kNone) {
+      std::fprintf(stderr, "bench_preview: the points make no parabola by the %s\n", m.label);
+      return 1;
+    }
+  }
 
 #if defined(_WIN32)
   TFormWindow window;
@@ -56,33 +80,36 @@ int Run(const std::vector<std::u16string>& args) {
   ::UpdateWindow(window.Handle());
 #endif
 
-  Figures construction, readout, drawing, total;
-  for (int run = 0; run < runs; ++run) {
-    const Clock::time_point t0 = Clock::now();
-    TPreview preview;
-    preview.parabola = ConstructParabola(gd, kMostDivisions - run % 2, true, 100);
-    const Clock::time_point t1 = Clock::now();
-    const std::u16string text = IntToText(WrittenLineCount(preview.parabola)) + u" " +
-                                FloatToText(LargestDeviation(preview.parabola));
-    const Clock::time_point t2 = Clock::now();
-#if defined(_WIN32)
-    window.SetReadoutText(text);
-    window.ShowPreview(preview);
-    ::RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-#endif
-    const Clock::time_point t3 = Clock::now();
-    construction.Add(Milliseconds(t1 - t0));
-    readout.Add(Milliseconds(t2 - t1));
-    drawing.Add(Milliseconds(t3 - t2));
-    total.Add(Milliseconds(t3 - t0));
-  }
   std::printf("preview at %d divisions, %d runs, best / median in ms:\n", static_cast<int>(kMostDivisions), runs);
-  std::printf("  construction %.3f / %.3f\n", construction.Best(), construction.Median());
-  std::printf("  readout      %.3f / %.3f\n", readout.Best(), readout.Median());
+  for (const Meaning& m : kMeanings) {
+    Figures construction, readout, drawing, total;
+    for (int run = 0; run < runs; ++run) {
+      const Clock::time_point t0 = Clock::now();
+      TPreview preview;
+      preview.parabola = ConstructParabola(gd, m.meaning, kMostDivisions - run % 2, true, 100);
+      const Clock::time_point t1 = Clock::now();
+      const std::u16string text = IntToText(WrittenLineCount(preview.parabola)) + u" " +
+                                  FloatToText(LargestDeviation(preview.parabola));
+      const Clock::time_point t2 = Clock::now();
 #if defined(_WIN32)
-  std::printf("  drawing      %.3f / %.3f\n", drawing.Best(), drawing.Median());
+      window.SetReadoutText(text);
+      window.ShowPreview(preview);
+      ::RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 #endif
-  std::printf("  all          %.3f / %.3f (goal: within one frame, 16 ms)\n", total.Best(), total.Median());
+      const Clock::time_point t3 = Clock::now();
+      construction.Add(Milliseconds(t1 - t0));
+      readout.Add(Milliseconds(t2 - t1));
+      drawing.Add(Milliseconds(t3 - t2));
+      total.Add(Milliseconds(t3 - t0));
+    }
+    std::printf("%s:\n", m.label);
+    std::printf("  construction %.3f / %.3f\n", construction.Best(), construction.Median());
+    std::printf("  readout      %.3f / %.3f\n", readout.Best(), readout.Median());
+#if defined(_WIN32)
+    std::printf("  drawing      %.3f / %.3f\n", drawing.Best(), drawing.Median());
+#endif
+    std::printf("  all          %.3f / %.3f (goal: within one frame, 16 ms)\n", total.Best(), total.Median());
+  }
   return 0;
 }
 

@@ -119,6 +119,7 @@ struct Curve {
     auto d = [](Real ax, Real ay, Real bx, Real by) { return std::hypot(bx - ax, by - ay); };
     return std::fmax(d(sx, sy, tx, ty), std::fmax(d(tx, ty, ex, ey), d(sx, sy, ex, ey)));
   }
+  // The largest of its coordinates in size, which bounds the rounding of B(t).
   Real Magnitude() const {
     return std::fmax(std::fmax(std::fabs(sx), std::fabs(sy)),
                      std::fmax(std::fmax(std::fabs(tx), std::fabs(ty)), std::fmax(std::fabs(ex), std::fabs(ey))));

@@ -137,6 +137,13 @@ TEST(ParabolaThrough, CornersLieOnTheUprightParabolaInEqualStepsOfX) {
     }
     EXPECT_EQ(step, static_cast<std::size_t>(c.sep) + 1);
   }
+  // A steep chord: the passing point lies near the line through the ends, yet
+  // far above the chord; the curve still passes it.
+  const TParabola steep = Build(Triple{{5e-10, 1400}, {0, 0}, {1e-9, 1000}}, TPointsMeaning::kThrough, 2);
+  ASSERT_EQ(steep.refusal, TRefusal::kNone);
+  ASSERT_GE(steep.curve.size(), 2u);
+  EXPECT_NEAR(steep.curve[0].to.x, 5e-10, 1e-24);
+  EXPECT_NEAR(steep.curve[0].to.y, 1400, 1e-9);
   // Start and end given the other way round: drawn from the start, leftwards.
   const TParabola reversed = Build(Triple{{5, 2.5}, {20, 40}, {-10, 10}}, TPointsMeaning::kThrough, 3);
   ASSERT_EQ(reversed.curve.size(), 3u);

@@ -2,7 +2,8 @@
 # folders holding the dialog's executable, and starting, driving and waiting
 # for the dialog. The caller sources tests/report.sh and sets exe (the Windows
 # dialog), cli (the native headless front end) and artifacts (a folder for
-# screenshots) first. Sets scratch, a folder of the run's own.
+# screenshots) first, and reader (read_window.exe) when it reads the window
+# back. Sets scratch, a folder of the run's own.
 source "$root/scripts/wine-env.sh"
 source "$root/scripts/virtual-display.sh"
 
@@ -25,15 +26,18 @@ lay_folder() {  # folder, exchange file content ("" for none)
   if [ -n "$2" ]; then printf '%s' "$2" > "$1/JWC_TEMP.TXT"; fi
 }
 
-# The reply the native front end writes for the same folder and values. When
-# the front end fails, or leaves the request as it was, no expected reply is
-# left (the path then names no file), so that a comparison with it fails
-# rather than compare the request with itself.
-expected_reply() {  # folder, divisions, axis, length -> path of the expected reply
-  local copy="$1.expected" code=0
+# The reply the native front end writes for the same folder and values (and
+# meaning of point 1, when one is given). When the front end fails, or leaves
+# the request as it was, no expected reply is left (the path then names no
+# file), so that a comparison with it fails rather than compare the request
+# with itself.
+expected_reply() {  # folder, divisions, axis, length[, meaning] -> path of the expected reply
+  local copy="$1.expected" code=0 points=()
+  [ -n "${5:-}" ] && points=(--points "$5")
   rm -rf "$copy"
   cp -r "$1" "$copy"
-  bounded 120 "the native front end in $copy" "$cli" "$copy" "$2" "$3" "$4" >/dev/null 2>&1 || code=$?
+  bounded 120 "the native front end in $copy" "$cli" "${points[@]}" "$copy" "$2" "$3" "$4" >/dev/null 2>&1 ||
+    code=$?
   if [ "$code" -ne 0 ] || [ ! -f "$copy/JWC_TEMP.TXT" ] ||
      { [ -f "$1/JWC_TEMP.TXT" ] && cmp -s "$1/JWC_TEMP.TXT" "$copy/JWC_TEMP.TXT"; }; then
     echo "  the native front end wrote no reply in $copy (exit code $code)" >&2
@@ -45,11 +49,12 @@ expected_reply() {  # folder, divisions, axis, length -> path of the expected re
 # Seconds to wait for the window and for the end of the process.
 dialog_patience=${dialog_patience:-30}
 
-# Starts the dialog in the folder and waits until its window is shown; shown
-# receives the seconds from the start to the visible window. Fails when the
-# window does not appear in time (the process is then ended) or when the
-# process ends first (dialog_pid is left for wait).
-start_dialog() {  # folder
+# Starts the dialog in the folder, with the arguments given after it, and
+# waits until its window is shown; shown receives the seconds from the start
+# to the visible window. Fails when the window does not appear in time (the
+# process is then ended) or when the process ends first (dialog_pid is left
+# for wait).
+start_dialog() {  # folder, arguments...
   local started deadline=$((SECONDS + dialog_patience))
   started=$(date +%s.%N)
   # dialog_file_limit, when set, limits the size of the files the dialog
@@ -57,7 +62,7 @@ start_dialog() {  # folder
   (
     cd "$1" || exit 1
     if [ -n "${dialog_file_limit:-}" ]; then trap '' XFSZ; ulimit -f "$dialog_file_limit"; fi
-    exec "$WINE" parabola.exe
+    exec "$WINE" parabola.exe "${@:2}"
   ) >"$scratch/dialog.log" 2>&1 &
   dialog_pid=$!
   window=""
@@ -121,3 +126,33 @@ press_and_end() {  # what, keys...
   if [ "$code" -eq 0 ]; then pass "$what: the dialog ends with code 0"; else fail "$what: the dialog's exit code $code"; fi
 }
 
+
+# The prefix's DPI (LogPixels), for the windows started after it is set. The
+# script puts it back to 96 however it ends (at_exit 'set_dpi 96').
+set_dpi() {  # dots per inch
+  bounded 120 "setting LogPixels" "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+    /d "$1" /f >/dev/null 2>&1
+}
+
+# Reads the dialog's window back with read_window into $scratch/window.txt;
+# fails when it is not there.
+read_dialog() {  # [dpi, for the width of the texts; 96]
+  bounded 60 "read_window" "$WINE" "$reader" Zento $(( (13 * ${1:-96} + 48) / 96 )) 2>/dev/null |
+    tr -d '\r' >"$scratch/window.txt"
+  grep -q '^window ' "$scratch/window.txt"
+}
+# A field of the control with the given identifier, as read_dialog read it:
+# 3 left, 4 top, 5 width, 6 height, 7 the width of its text, 8 the text (the
+# words between that width and the last field), 9 whether it is enabled (1
+# or 0, the last field).
+control() {  # id, field
+  awk -v id="$1" -v f="$2" '$1 == "control" && $3 == id {
+    if (f == 8) { s = ""; for (i = 9; i < NF; i++) s = s (i > 9 ? " " : "") $i; print s }
+    else if (f == 9) print $NF
+    else print $(f + 1)
+    exit }' "$scratch/window.txt"
+}
+# Crops the screen to a control (or the window) into a PNG.
+shoot() {  # png, left, top, width, height
+  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$1" 2>/dev/null
+}

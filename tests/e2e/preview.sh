@@ -29,29 +29,7 @@ virtual_display_size="${screen_width}x${screen_height}x24"
 source "$root/tests/e2e/lib.sh"
 
 # The prefix's DPI is put back however the script ends.
-set_dpi() {  # dots per inch
-  bounded 120 "setting LogPixels" "$WINE" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
-    /d "$1" /f >/dev/null 2>&1
-}
 at_exit 'set_dpi 96'
-
-# Reads the dialog's window back into $scratch/window.txt; fails when it is not there.
-read_dialog() {  # [dpi, for the width of the texts; 96]
-  bounded 60 "read_window" "$WINE" "$reader" Zento $(( (13 * ${1:-96} + 48) / 96 )) 2>/dev/null |
-    tr -d '\r' >"$scratch/window.txt"
-  grep -q '^window ' "$scratch/window.txt"
-}
-# A field of the control with the given identifier: 3 left, 4 top, 5 width,
-# 6 height, 7 the width of its text, 8 the text.
-control() {  # id, field
-  awk -v id="$1" -v f="$2" '$1 == "control" && $3 == id {
-    if (f == 8) { s = $9; for (i = 10; i <= NF; i++) s = s " " $i; print s } else print $(f + 1); exit }' \
-    "$scratch/window.txt"
-}
-# Crops the screen to a control (or the window) into a PNG.
-shoot() {  # png, left, top, width, height
-  import -window root -crop "${4}x${5}+${2}+${3}" +repage "$1" 2>/dev/null
-}
 
 echo "== the dialog's preview under Wine"
 

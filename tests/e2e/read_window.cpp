@@ -1,15 +1,17 @@
 // Reads a window back as the end-to-end tests need it: its place and size,
 // its client area, and each child control with its class, identifier, place
-// on the screen, text and the width that text takes in the dialog's font
+// on the screen, text, the width that text takes in the dialog's font
 // (Tahoma of FONT-HEIGHT pixels, 13 by default: a font handle of the other
-// process means nothing here).
+// process means nothing here) and whether it is enabled.
 //
 //   read_window TITLE-PART [FONT-HEIGHT]
 // Prints, for the first visible top-level window whose title holds
 // TITLE-PART (UTF-8):
 //   window LEFT TOP WIDTH HEIGHT
 //   client LEFT TOP WIDTH HEIGHT          (the client area on the screen)
-//   control CLASS ID LEFT TOP WIDTH HEIGHT TEXT-WIDTH TEXT
+//   control CLASS ID LEFT TOP WIDTH HEIGHT TEXT-WIDTH TEXT ENABLED
+// ENABLED is 1 or 0 and always the last field: the text before it may hold
+// spaces or be empty. A drop-down list's text is its chosen item.
 // Exit code 1 when there is no such window.
 #include <windows.h>
 
@@ -62,8 +64,9 @@ BOOL CALLBACK PrintControl(HWND hwnd, LPARAM font) {
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
   }
-  std::printf("control %s %d %ld %ld %ld %ld %ld %s\n", Utf8(className).c_str(), GetDlgCtrlID(hwnd), rect.left,
-              rect.top, rect.right - rect.left, rect.bottom - rect.top, extent.cx, Utf8(text).c_str());
+  std::printf("control %s %d %ld %ld %ld %ld %ld %s %d\n", Utf8(className).c_str(), GetDlgCtrlID(hwnd), rect.left,
+              rect.top, rect.right - rect.left, rect.bottom - rect.top, extent.cx, Utf8(text).c_str(),
+              IsWindowEnabled(hwnd) ? 1 : 0);
   return TRUE;
 }
 
