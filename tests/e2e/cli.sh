@@ -95,6 +95,45 @@ for bad in 0 -1 abc 1e999 nan; do
   fi
   expect_untouched "$dir" "--tolerance $bad"
 done
+# Point 1 read another way: a triple with no such parabola is refused with
+# code 1, its reason, and nothing written; an unknown word is a usage error.
+for way in "--points tangents" "--points through --report" "--points tangents --tolerance 0.1"; do
+  host=$'hp1 5 5\r\nhp2 0 0\r\nhp3 10 10\r\n'  # on one line
+  [ "$way" = "--points through --report" ] && host=$'hp1 20 5\r\nhp2 0 0\r\nhp3 10 10\r\n'  # beyond the end in x
+  dir="$scratch/refused"
+  lay "$dir"
+  # shellcheck disable=SC2086
+  if [[ $way == *tolerance* ]]; then run $way "$dir" 1 100; else run $way "$dir" 7 1 100; fi
+  if [ "$code" -eq 1 ] && grep -qE 'one line|between the start and the end' "$scratch/err"; then
+    pass "$way on a refused triple: code 1 and the reason ($(head -c 80 "$scratch/err"))"
+  else
+    fail "$way on a refused triple: code $code, said: $(head -c 200 "$scratch/err")"
+  fi
+  expect_untouched "$dir" "$way on a refused triple"
+done
+host=$'hp1 60 1.2\r\nhp2 0 0\r\nhp3 120 -0.6\r\n'
+dir="$scratch/meaning"
+lay "$dir"
+run --points sideways "$dir" 7 1 100
+[ "$code" -eq 2 ] && grep -q 'MEANING' "$scratch/err" && pass "an unknown meaning is a usage error" ||
+  fail "--points sideways: code $code, said: $(head -c 200 "$scratch/err")"
+expect_untouched "$dir" "--points sideways"
+run --points tangents --report --tolerance 0.01 "$dir" 1 100
+divisions=$(sed -n 's/^divisions //p' <<<"$out")
+deviation=$(sed -n 's/^deviation //p' <<<"$out")
+if [ "$code" -eq 0 ] && [ -n "$divisions" ] && awk -v d="$deviation" 'BEGIN { exit !(d <= 0.01 && d > 0) }'; then
+  pass "--points tangents --tolerance 0.01 takes $divisions divisions, deviation $deviation"
+else
+  fail "--points tangents --tolerance: code $code, printed: $out"
+fi
+run --points tangents "$dir" 6 1 100
+if [ "$code" -eq 0 ] && head -c 3 "$dir/parabola.dat" | cmp -s - <(printf '\xEF\xBB\xBF') &&
+   [ "$(tail -n 1 "$dir/parabola.dat" | tr -d '\r')" = 1 ] && grep -q $'^120 -0.6\r$' <(sed 's/^.* \(120 -0.6\r\)$/\1/' "$dir/JWC_TEMP.TXT"); then
+  pass "--points tangents writes the curve to the end point exactly and stores the meaning"
+else
+  fail "--points tangents: code $code; settings $(tr '\r\n' '  ' <"$dir/parabola.dat")"
+fi
+
 run --help
 grep -q -- '--tolerance E' <<<"$out" && grep -q -- '--report' <<<"$out" && pass "the usage explains --report and --tolerance" ||
   fail "the usage does not explain --report and --tolerance"
