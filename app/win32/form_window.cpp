@@ -76,20 +76,23 @@ void SetLabelNow(HWND label, const std::u16string& text) {
 
 /// A label grows to the width of its text, so that a text wider than the one
 /// the layout was made with is not cut off; it never shrinks below its layout width.
+/// The text is measured as the label draws it: the "&" of an access key takes
+/// no room, it underlines the letter after it.
 void FitLabel(HWND label, HFONT font) {
   if (!label) return;
   const std::u16string text = WindowText(label);
+  const bool prefix = (::GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) == 0;
   HDC dc = ::GetDC(label);
   HGDIOBJ old = ::SelectObject(dc, font);
-  SIZE extent{};
-  ::GetTextExtentPoint32W(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()),
-                          &extent);
+  RECT extent{};
+  ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
   ::SelectObject(dc, old);
   ::ReleaseDC(label, dc);
   RECT rect;
   ::GetClientRect(label, &rect);
-  if (extent.cx > rect.right) {
-    ::SetWindowPos(label, nullptr, 0, 0, extent.cx, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (extent.right > rect.right) {
+    ::SetWindowPos(label, nullptr, 0, 0, extent.right, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -545,6 +548,22 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
     case DM_GETDEFID:
       // Enter in a box or on the check box presses OK.
       return MAKELRESULT(IDOK, DC_HASDEFID);
+    case WM_NEXTDLGCTL: {
+      // A label's access key (Alt+P): the dialog navigation asks for the
+      // focus on the label, then on the next control in the tab order, the
+      // one the label names. Only a dialog's own window procedure answers
+      // this, so the form moves the focus itself, selecting a box's text as
+      // Tab does.
+      HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                   : ::GetNextDlgTabItem(hwnd_, ::GetFocus(), wParam != 0 ? TRUE : FALSE);
+      if (target && ::IsChild(hwnd_, target)) {
+        if (::SendMessageW(target, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) {
+          ::SendMessageW(target, EM_SETSEL, 0, -1);
+        }
+        ::SetFocus(target);
+      }
+      return 0;
+    }
     case WM_ERASEBKGND: {
       RECT rect;
       ::GetClientRect(hwnd_, &rect);

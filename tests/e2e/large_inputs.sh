@@ -113,7 +113,8 @@ for row in "${cases[@]}"; do
   fi
   if [ -n "$divisions" ]; then
     clear_box; type_text "$divisions"
-    keys Tab Tab
+    # Past the list of point 1's meaning and the check box to the length.
+    keys Tab Tab Tab
     clear_box; type_text "$length"
   fi
   t0=$(now)
@@ -132,9 +133,11 @@ for row in "${cases[@]}"; do
   same_file "$reply" "$expected" "$what: the reply is the native front end's"
 
   settings="$dir/parabola.dat"
-  if problem=$(unreadable "$settings" 2>&1) && [ "$(grep -c '' "$settings")" -eq 5 ] &&
-     [ "$(tail -n 3 "$settings")" = "$(tail -n 3 "$(dirname "$expected")/parabola.dat")" ]; then
-    pass "$what: the settings file holds the 5 values"
+  # Six lines: the window's place, which the front end does not know, then
+  # the divisions, the check box, the length and the meaning of point 1.
+  if problem=$(unreadable "$settings" 2>&1) && [ "$(grep -c '' "$settings")" -eq 6 ] &&
+     [ "$(tail -n 4 "$settings")" = "$(tail -n 4 "$(dirname "$expected")/parabola.dat")" ]; then
+    pass "$what: the settings file holds the 6 values"
   else
     fail "$what: settings file ${problem:-}: $(head -c 64 "$settings" 2>/dev/null | od -An -c | tr -s ' \n' ' ')"
   fi

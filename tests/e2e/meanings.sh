@@ -84,6 +84,17 @@ PY
     fail "$3: the readout '$readout', the report for $2: $(tr '\n' ' ' <<<"$report")"
   fi
 }
+# Reads the window back until the list shows the item of the meaning, at most
+# 10 s (a key's effect is not shown at once); fails when it never does.
+read_showing() {  # meaning index
+  local deadline=$((SECONDS + 10))
+  while read_dialog; do
+    [ "$(control 106 8)" = "${items[$1]}" ] && return 0
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+  return 1
+}
 # Crops the preview, as read_dialog last read it, into a PNG.
 shoot_preview() {  # png
   shoot "$1" "$(control 104 3)" "$(control 104 4)" "$(control 104 5)" "$(control 104 6)"
@@ -100,11 +111,11 @@ expect_change() {  # before, after, what
 }
 # Passes when both files are as laid and nothing else was written.
 expect_untouched() {  # folder, what
-  if printf '%s' "$2" >/dev/null && cmp -s "$1/JWC_TEMP.TXT" "$1.host" && cmp -s "$1/parabola.dat" "$1.settings" &&
+  if cmp -s "$1/JWC_TEMP.TXT" "$1.host" && cmp -s "$1/parabola.dat" "$1.settings" &&
      [ "$(ls -A "$1" | LC_ALL=C sort | tr '\n' ' ')" = "JWC_TEMP.TXT parabola.dat parabola.exe " ]; then
-    pass "$2 writes nothing"
+    pass "$2: both files stay as they were and nothing else is written"
   else
-    fail "$2 changed the folder: $(ls -A "$1" | tr '\n' ' ')"
+    fail "$2: the folder changed: $(ls -A "$1" | tr '\n' ' ')"
   fi
 }
 # Lays the folder with a triple and the stored meaning, and keeps copies of
@@ -135,7 +146,7 @@ dpi, path = int(sys.argv[1]), sys.argv[2]
 controls = []
 for line in open(path, encoding="utf-8"):
     f = line.split()
-    if f[0] == "control" and not f[1].startswith("Zento"):
+    if f[0] == "control" and f[1] != "ZentoParabolaPanel":
         controls.append((f[1], int(f[2]), *map(int, f[3:8]), " ".join(f[8:-1])))
 problems = []
 for cls, ident, left, top, width, height, text_width, text in controls:
@@ -149,7 +160,7 @@ for cls, ident, left, top, width, height, text_width, text in controls:
 for i, a in enumerate(controls):
     for b in controls[i + 1:]:
         if (a[2] < b[2] + b[4] and b[2] < a[2] + a[4] and a[3] < b[3] + b[5] and b[3] < a[3] + a[5]):
-            problems.append(f"'{a[8] or a[1]}' and '{b[8] or b[1]}' overlap")
+            problems.append(f"'{a[7] or a[0]}' {a[2:6]} and '{b[7] or b[0]}' {b[2:6]} overlap")
 if len(controls) < 12:
     problems.append(f"only {len(controls)} controls read")
 if problems:
@@ -203,8 +214,10 @@ if start_dialog "$dir" && read_dialog; then
     word=${words[$m]}
     # shellcheck disable=SC2086  # a way is several keys
     keys $way
-    sleep 0.5
-    if read_dialog; then
+    if read_showing "$m"; then
+      # The picture is drawn after the list changes.
+      sleep 0.5
+      read_dialog
       expect_meaning "$m" "$way"
       after=$(control 105 8)
       [ "$after" != "$before" ] && pass "$way: the readout changes ('$before' to '$after')" ||
@@ -215,7 +228,7 @@ if start_dialog "$dir" && read_dialog; then
         "$way: the picture changes from ${words[$((m - 1))]} to $word"
       before=$after
     else
-      fail "$way: the window could not be read"
+      fail "$way: the list does not show ${items[$m]} (it shows '$(control 106 8)')"
     fi
   done
   ok_writes_front_ends "$dir" through "chosen by keyboard"
@@ -263,7 +276,8 @@ PY
     fi
     keys Return
     keys alt+y
-    sleep 1
+    # Time for the dialog to end, had it taken the keys as OK.
+    sleep 2
     if kill -0 "$dialog_pid" 2>/dev/null && timeout 10 xdotool search --onlyvisible --name Zento >/dev/null 2>&1; then
       pass "refused $word: Enter and Alt+Y leave the window open"
     else
@@ -272,11 +286,17 @@ PY
     expect_untouched "$dir" "refused $word: Enter and Alt+Y"
     if [ "$word" = tangents ]; then
       keys alt+p Up
-      sleep 0.5
-      read_dialog && expect_enabled 1 1 "refused $word: choosing the vertex enables OK"
-      keys Down
-      sleep 0.5
-      read_dialog && expect_enabled 1 0 "refused $word: choosing the tangents again greys OK"
+      if read_showing 0; then
+        expect_enabled 1 1 "refused $word: choosing the vertex enables OK"
+        keys Down
+        if read_showing 1; then
+          expect_enabled 1 0 "refused $word: choosing the tangents again greys OK"
+        else
+          fail "refused $word: Down does not choose the tangents again"
+        fi
+      else
+        fail "refused $word: Alt+P Up does not choose the vertex"
+      fi
     fi
     press_and_end "refused $word: Esc" Escape
     expect_untouched "$dir" "refused $word: Esc"

@@ -2,7 +2,9 @@
 // its client area, and each child control with its class, identifier, place
 // on the screen, text, the width that text takes in the dialog's font
 // (Tahoma of FONT-HEIGHT pixels, 13 by default: a font handle of the other
-// process means nothing here) and whether it is enabled.
+// process means nothing here) and whether it is enabled. The width is that of
+// the text as the control draws it: on a button, and on a label without
+// SS_NOPREFIX, the "&" of an access key takes no room.
 //
 //   read_window TITLE-PART [FONT-HEIGHT]
 // Prints, for the first visible top-level window whose title holds
@@ -56,16 +58,21 @@ BOOL CALLBACK PrintControl(HWND hwnd, LPARAM font) {
   RECT rect{};
   GetWindowRect(hwnd, &rect);
   const std::wstring text = TextOf(hwnd);
-  SIZE extent{};
+  const std::wstring kind = className;
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
+  const bool prefix = _wcsicmp(kind.c_str(), L"Button") == 0 ||
+                      (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_NOPREFIX) == 0);
+  RECT extent{};
   if (!text.empty()) {
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
+              DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
   }
   std::printf("control %s %d %ld %ld %ld %ld %ld %s %d\n", Utf8(className).c_str(), GetDlgCtrlID(hwnd), rect.left,
-              rect.top, rect.right - rect.left, rect.bottom - rect.top, extent.cx, Utf8(text).c_str(),
+              rect.top, rect.right - rect.left, rect.bottom - rect.top, extent.right, Utf8(text).c_str(),
               IsWindowEnabled(hwnd) ? 1 : 0);
   return TRUE;
 }
