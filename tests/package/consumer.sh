@@ -92,7 +92,8 @@ check_headers() {  # name, prefix, C++ compiler, C compiler
 # same project asking for 1.0 takes the package from the same place.
 check_version_rule() {  # name, prefix
   local name=$1 prefix=$2
-  local wants=$tmp/wants-$name accepted=0 refused=0
+  local wants=$tmp/wants-$name accepted=0 refused=0 project_version
+  project_version=$(sed -nE 's/^project\(zento_parabola VERSION ([0-9.]+) .*/\1/p' "$root/CMakeLists.txt")
   mkdir -p "$wants"
   cat >"$wants/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.20)
@@ -104,7 +105,7 @@ EOF
   # Refused for its version, not for a package that was not found at all.
   if ! timeout 120 cmake -S "$wants" -B "$wants/build-2.0" -DWANT=2.0 \
        -DGaibuExchange_DIR="$prefix/lib/cmake/GaibuExchange" >"$tmp/wants.log" 2>&1 &&
-     grep -q 'version: 1\.1\.0' "$tmp/wants.log"; then
+     [ -n "$project_version" ] && grep -qF "version: $project_version" "$tmp/wants.log"; then
     refused=1
   fi
   if [ $accepted -eq 1 ] && [ $refused -eq 1 ]; then
