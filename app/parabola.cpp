@@ -109,20 +109,6 @@ struct FitEquation {
   }
 };
 
-// Arc tangent from arithmetic and square roots only, so that both builds agree
-// bit for bit: three halvings of the angle bring the argument below
-// tan(pi/32), where the series converges fast.
-Real ArcTan(Real t) {
-  if (t != t) return t;
-  if (std::fabs(t) > 1) return (t > 0 ? kHalfPi : -kHalfPi) - ArcTan(1 / t);
-  Real u = t;
-  for (int halving = 0; halving < 3; ++halving) u = u / (1 + std::sqrt(1 + u * u));
-  const Real u2 = u * u;
-  Real sum = 0;
-  for (int n = 29; n >= 1; n -= 2) sum = 1.0L / n - u2 * sum;
-  return 8 * u * sum;
-}
-
 // Newton steps on the fit equation, taken while they bring its value closer to
 // zero and stay within a quarter turn of where they began.
 Real Polish(const FitEquation& eq, Real start) {
@@ -166,14 +152,14 @@ std::vector<Real> FitAngles(const TPointD& d1, const TPointD& d2) {
     if (disc >= 0) {
       const Real q = -(c2 + (c2 < 0 ? -1 : 1) * std::sqrt(disc));
       if (q != 0) {
-        turns.push_back(ArcTan(q / (3 * c3)));
-        turns.push_back(ArcTan(c1 / q));
+        turns.push_back(ArcTangent(q / (3 * c3)));
+        turns.push_back(ArcTangent(c1 / q));
       } else {
         turns.push_back(0);
       }
     }
   } else if (c2 != 0) {
-    turns.push_back(ArcTan(-c1 / (2 * c2)));
+    turns.push_back(ArcTangent(-c1 / (2 * c2)));
   }
 
   std::vector<Real> bounds{-kHalfPi};

@@ -11,6 +11,7 @@ using Real = long double;
 // Three points whose triangle is at most this fraction of the square of its
 // longest side count as lying on one line.
 constexpr Real kCollinear = 1e-12L;
+constexpr Real kHalfPi = 1.57079632679489661923132169163975144L;
 
 bool Finite(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool Same(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
@@ -88,6 +89,17 @@ bool ArcVertexParameter(const TParabolaArc& arc, long double& t) {
   if (aa == 0) return false;
   t = -(ax * bx + ay * by) / (2 * aa);
   return std::isfinite(t);
+}
+
+long double ArcTangent(long double t) {
+  if (t != t) return t;
+  if (std::fabs(t) > 1) return (t > 0 ? kHalfPi : -kHalfPi) - ArcTangent(1 / t);
+  Real u = t;
+  for (int halving = 0; halving < 3; ++halving) u = u / (1 + std::sqrt(1 + u * u));
+  const Real u2 = u * u;
+  Real sum = 0;
+  for (int n = 29; n >= 1; n -= 2) sum = 1.0L / n - u2 * sum;
+  return 8 * u * sum;
 }
 
 long double ChordDeviation(const TParabolaArc& arc, long double t1, long double t2) {

@@ -57,6 +57,11 @@ void ArcPoint(const TParabolaArc& arc, long double t, long double& x, long doubl
 /// straight arc, which has none.
 bool ArcVertexParameter(const TParabolaArc& arc, long double& t);
 
+/// The arc tangent in radians from arithmetic and square roots only, so that
+/// both builds agree bit for bit: three halvings of the angle bring the
+/// argument below tan(pi/32), where the series converges fast.
+long double ArcTangent(long double t);
+
 /// The largest distance between the arc from t1 to t2 and its chord: at the
 /// middle parameter, (h²/4)·|b × a| / |b + (t1 + t2)·a| with h = t2 − t1.
 long double ChordDeviation(const TParabolaArc& arc, long double t1, long double t2);
