@@ -20,6 +20,7 @@ const std::u16string kPaperUnit = u"\u56F3\u5BF8mm";      // 図寸mm
 const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";       // 実寸mm
 const std::u16string kWorking = u"\u51E6\u7406\u4E2D\u3067\u3059";                    // 処理中です
 const std::u16string kLineCount = u"\u7DDA\u6570 ";                                 // 線数
+const std::u16string kArcCount = u"\u5186\u5F27\u6570 ";                          // 円弧数
 const std::u16string kDeviation = u"\u6700\u5927\u8AA4\u5DEE ";                      // 最大誤差
 const std::u16string kNoPoints =
     u"\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093";
@@ -35,6 +36,12 @@ const std::u16string kAuxiliaryCaptions[] = {
     u"\u63A5\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",        // 接線作図（補助線色）
     u"\u9802\u70B9\u306E\u6C34\u5E73\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",  // 頂点の水平線作図（補助線色）
 };
+
+TFitWay WayFromIndex(std::int32_t index) {
+  if (index == static_cast<std::int32_t>(TFitWay::kFewestLines)) return TFitWay::kFewestLines;
+  if (index == static_cast<std::int32_t>(TFitWay::kTangentArcs)) return TFitWay::kTangentArcs;
+  return TFitWay::kDivisions;
+}
 
 TPointsMeaning MeaningFromIndex(std::int32_t index) {
   if (index == static_cast<std::int32_t>(TPointsMeaning::kTangents)) return TPointsMeaning::kTangents;
@@ -85,6 +92,10 @@ std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
       return u"通過点が始点と終点の間（x方向）にありません。";
     case TRefusal::kOutOfRange:
       return u"座標が大きすぎて作図できません。";
+    case TRefusal::kToleranceNotPositive:
+      return u"許容誤差には正の数を入力してください。";
+    case TRefusal::kToleranceTooFine:
+      return u"この許容誤差は保てません。線分・円弧が10000を超えるか、数値の精度より細かくなります。";
   }
   return u"";
 }
@@ -112,7 +123,11 @@ void TForm1::FormShow() {
   view_.SetEdit2Text(FloatToText(xlL));
   view_.SetComboBox1Index(static_cast<int>(meaning));
   ShowMeaning(meaning);
+  view_.SetComboBox2Index(static_cast<int>(way));
+  view_.SetEdit3Text(FloatToText(tolerance));
+  ShowWay(way);
   view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
+  view_.SetLabelCText(GD->Zusun ? kPaperUnit : kRealUnit);
   UpdatePreview();
 }
 
@@ -120,6 +135,17 @@ void TForm1::ShowMeaning(TPointsMeaning shown) {
   view_.SetCheckBox1Caption(kAuxiliaryCaptions[static_cast<int>(shown)]);
   // The tangents end where they meet: they have no length of their own.
   view_.SetEdit2Enabled(shown != TPointsMeaning::kTangents);
+}
+
+void TForm1::ShowWay(TFitWay shown) {
+  view_.SetEdit1Enabled(shown == TFitWay::kDivisions);
+  view_.SetEdit3Enabled(shown != TFitWay::kDivisions);
+}
+
+void TForm1::ComboBox2Change() {
+  if (!GD || closed_) return;
+  ShowWay(WayFromIndex(view_.ComboBox2Index()));
+  UpdatePreview();
 }
 
 void TForm1::ComboBox1Change() {
@@ -137,13 +163,17 @@ TForm1::TValues TForm1::ReadBoxes() const {
   values.xlL = std::fabs(TextToFloat(view_.Edit2Text()));
   if (values.xlL < kMinAxisLength) values.xlL = kMinAxisLength;
   values.meaning = MeaningFromIndex(view_.ComboBox1Index());
+  values.way = WayFromIndex(view_.ComboBox2Index());
+  // Not clamped: a tolerance that is not a positive number refuses the curve.
+  values.tolerance = TextToFloat(view_.Edit3Text());
   return values;
 }
 
 TParabola TForm1::PreviewParabola() const {
   if (!GD) return TParabola{};
   const TValues values = ReadBoxes();
-  return ConstructParabola(*GD, values.meaning, values.sep, values.xln, values.xlL);
+  return ConstructParabola(*GD, values.meaning, TCurveMaking{values.way, values.sep, values.tolerance}, values.xln,
+                           values.xlL);
 }
 
 void TForm1::UpdatePreview() {
@@ -157,13 +187,17 @@ void TForm1::UpdatePreview() {
     view_.SetButton1Enabled(refusal == TRefusal::kNone);
     if (refusal != TRefusal::kNone) {
       preview.message = RefusalText(refusal, preview.parabola.meaning);
-      view_.SetReadoutText(u"");
+      // A tolerance that cannot be held is said where the count would stand.
+      view_.SetReadoutText(refusal == TRefusal::kToleranceTooFine ? preview.message : u"");
       view_.ShowPreview(preview);
       return;
     }
     if (!preview.parabola.AllPointsGiven()) preview.message = kNoPoints;
     const double deviation = RoundToSignificantDigits(LargestDeviation(preview.parabola), 4);
-    view_.SetReadoutText(kLineCount + IntToText(WrittenLineCount(preview.parabola)) + u"\u3000" + kDeviation +
+    const bool byArcs = !preview.parabola.arcs.empty();
+    const std::int32_t count = byArcs ? static_cast<std::int32_t>(preview.parabola.arcs.size())
+                                      : WrittenLineCount(preview.parabola);
+    view_.SetReadoutText((byArcs ? kArcCount : kLineCount) + IntToText(count) + u"\u3000" + kDeviation +
                          FloatToText(deviation) + u" " + (GD->Zusun ? kPaperUnit : kRealUnit));
     view_.ShowPreview(preview);
   } catch (const std::bad_alloc&) {
@@ -177,10 +211,15 @@ void TForm1::Button1Click() {
     const TValues values = ReadBoxes();
     // Enter presses OK even where the button is greyed: no such parabola, nothing to draw.
     if (GD && RefusalFor(*GD, values.meaning) != TRefusal::kNone) return;
+    if (GD && values.way != TFitWay::kDivisions && PreviewParabola().refusal != TRefusal::kNone) return;
     sep = values.sep;
     xln = values.xln;
     xlL = values.xlL;
     meaning = values.meaning;
+    way = values.way;
+    // By divisions the tolerance box is greyed: what it holds is kept only
+    // when it is a tolerance at all.
+    if (values.tolerance > 0 && std::isfinite(values.tolerance)) tolerance = values.tolerance;
     OKflag = true;
   } catch (const std::bad_alloc&) {
     // Values that could not be read are not drawn: the form closes as on Cancel.
@@ -230,6 +269,8 @@ void TForm1::OpenDatFile() {
   xln = true;
   xlL = 100.0;
   meaning = TPointsMeaning::kVertex;
+  way = TFitWay::kDivisions;
+  tolerance = kDefaultTolerance;
   if (DatFile.empty() || !files_.FileExists(DatFile)) return;
   std::vector<std::u16string> lines;
   if (!files_.LoadTextLines(DatFile, lines).ok) return;
@@ -241,11 +282,19 @@ void TForm1::OpenDatFile() {
   if (lines.size() > 4) xlL = TextToFloat(lines[4]);
   // Files of earlier versions have no sixth line; an unknown value reads as the vertex.
   if (lines.size() > 5) meaning = MeaningFromIndex(TextToInt(lines[5]));
+  // Nor the seventh and eighth: they read as divisions with the default
+  // tolerance, as does an unknown way or a tolerance that is no positive number.
+  if (lines.size() > 6) way = WayFromIndex(TextToInt(lines[6]));
+  if (lines.size() > 7) {
+    const double stored = TextToFloat(lines[7]);
+    if (stored > 0 && std::isfinite(stored)) tolerance = stored;
+  }
 }
 
 void TForm1::SaveDatFile() {
   const std::vector<std::u16string> lines = {IntToText(Fmx), IntToText(Fmy), IntToText(sep), BoolToText(xln),
-                                             FloatToText(xlL), IntToText(static_cast<std::int32_t>(meaning))};
+                                             FloatToText(xlL), IntToText(static_cast<std::int32_t>(meaning)),
+                                             IntToText(static_cast<std::int32_t>(way)), FloatToText(tolerance)};
   // Replaced only when written whole: a failed save keeps the earlier settings.
   files_.SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }
@@ -253,7 +302,7 @@ void TForm1::SaveDatFile() {
 void TForm1::RunGaibuProc() {
   if (!GD) return;
   view_.SetLabelMText(kWorking);
-  AppendParabolaCommands(*GD, meaning, sep, xln, xlL);
+  AppendParabolaCommands(*GD, meaning, TCurveMaking{way, sep, tolerance}, xln, xlL);
   view_.SetLabelMText(kWritingFile);
   GD->SaveTempFile(AppDir + kExchangeFileName, files_);
 }

@@ -14,6 +14,10 @@
 /// The application title and the window caption.
 extern const char16_t* const kAppTitle;
 
+/// The tolerance when the settings file holds none (files of earlier
+/// versions) or one that is not a positive number: a hundredth of the unit.
+constexpr double kDefaultTolerance = 0.01;
+
 /// The meaning of point 1 named on a command line ("vertex", "tangents",
 /// "through"); false for any other word.
 bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning);
@@ -39,6 +43,10 @@ class TForm1 {
   void Edit1Change() { UpdatePreview(); }
   void Edit2Change() { UpdatePreview(); }
   void CheckBox1Click() { UpdatePreview(); }
+  void Edit3Change() { UpdatePreview(); }
+  /// Another way of making the curve was chosen: the boxes that it uses are
+  /// given back, the other greyed; the preview and the readout follow.
+  void ComboBox2Change();
   /// Another meaning of point 1 was chosen: the check box, the length box,
   /// the preview and the readout follow.
   void ComboBox1Change();
@@ -56,9 +64,9 @@ class TForm1 {
   /// in every case the exchange object is freed.
   void FormClose();
 
-  /// Fills the six settings from the settings file or the defaults.
+  /// Fills the eight settings from the settings file or the defaults.
   void OpenDatFile();
-  /// Writes the six settings; a failed write keeps the earlier file whole.
+  /// Writes the eight settings; a failed write keeps the earlier file whole.
   void SaveDatFile();
   /// Builds the parabola's commands and saves them over the exchange file.
   void RunGaibuProc();
@@ -72,6 +80,8 @@ class TForm1 {
   bool xln = true;
   double xlL = 100.0;
   TPointsMeaning meaning = TPointsMeaning::kVertex;  ///< what indicated point 1 stands for
+  TFitWay way = TFitWay::kDivisions;                 ///< how the curve is made
+  double tolerance = kDefaultTolerance;              ///< within a tolerance: the largest deviation allowed
   /// A meaning given when the program was started, which takes the place of
   /// the stored one when the window is shown.
   std::optional<TPointsMeaning> StartMeaning;
@@ -84,10 +94,14 @@ class TForm1 {
     bool xln;
     double xlL;
     TPointsMeaning meaning;
+    TFitWay way;
+    double tolerance;
   };
   TValues ReadBoxes() const;
   /// The check box's caption and the length box follow the meaning.
   void ShowMeaning(TPointsMeaning shown);
+  /// The divisions box and the tolerance box follow the way.
+  void ShowWay(TFitWay shown);
 
   TFormView& view_;
   std::u16string executablePath_;

@@ -28,6 +28,18 @@ class TFormView {
   /// The meaning of point 1 chosen in the list: 0 vertex, 1 tangents, 2 through.
   virtual int ComboBox1Index() const = 0;
   virtual void SetComboBox1Index(int index) = 0;
+  /// How the curve is made, chosen in the second list: 0 by divisions, 1 the
+  /// fewest lines within the tolerance, 2 tangent arcs within it.
+  virtual int ComboBox2Index() const = 0;
+  virtual void SetComboBox2Index(int index) = 0;
+  /// The tolerance box.
+  virtual std::u16string Edit3Text() const = 0;
+  virtual void SetEdit3Text(const std::u16string& text) = 0;
+  /// Greys the divisions box or the tolerance box, or gives it back.
+  virtual void SetEdit1Enabled(bool enabled) = 0;
+  virtual void SetEdit3Enabled(bool enabled) = 0;
+  /// The unit beside the tolerance box.
+  virtual void SetLabelCText(const std::u16string& text) = 0;
   /// Greys the length box or gives it back.
   virtual void SetEdit2Enabled(bool enabled) = 0;
   /// Greys the OK button or gives it back.

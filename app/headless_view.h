@@ -15,6 +15,13 @@ class THeadlessView : public TFormView {
   void SetCheckBox1Caption(const std::u16string& caption) override { checkBox1Caption_ = caption; }
   int ComboBox1Index() const override { return comboBox1Index_; }
   void SetComboBox1Index(int index) override { comboBox1Index_ = index; }
+  int ComboBox2Index() const override { return comboBox2Index_; }
+  void SetComboBox2Index(int index) override { comboBox2Index_ = index; }
+  std::u16string Edit3Text() const override { return edit3_; }
+  void SetEdit3Text(const std::u16string& text) override { edit3_ = text; }
+  void SetEdit1Enabled(bool enabled) override { edit1Enabled_ = enabled; }
+  void SetEdit3Enabled(bool enabled) override { edit3Enabled_ = enabled; }
+  void SetLabelCText(const std::u16string& text) override { labelC_ = text; }
   void SetEdit2Enabled(bool enabled) override { edit2Enabled_ = enabled; }
   void SetButton1Enabled(bool enabled) override { button1Enabled_ = enabled; }
   void SetLabelBText(const std::u16string& text) override { labelB_ = text; }
@@ -30,7 +37,10 @@ class THeadlessView : public TFormView {
   void DestroyWindow() override { destroyed_ = true; }
 
   const std::u16string& CheckBox1Caption() const { return checkBox1Caption_; }
+  bool Edit1Enabled() const { return edit1Enabled_; }
   bool Edit2Enabled() const { return edit2Enabled_; }
+  bool Edit3Enabled() const { return edit3Enabled_; }
+  const std::u16string& LabelCText() const { return labelC_; }
   bool Button1Enabled() const { return button1Enabled_; }
   const std::u16string& LabelBText() const { return labelB_; }
   const std::u16string& LabelMText() const { return labelM_; }
@@ -39,9 +49,9 @@ class THeadlessView : public TFormView {
   bool Destroyed() const { return destroyed_; }
 
  private:
-  std::u16string edit1_, edit2_, labelB_, labelM_, readout_, checkBox1Caption_;
-  int comboBox1Index_ = 0;
-  bool edit2Enabled_ = true, button1Enabled_ = true;
+  std::u16string edit1_, edit2_, edit3_, labelB_, labelC_, labelM_, readout_, checkBox1Caption_;
+  int comboBox1Index_ = 0, comboBox2Index_ = 0;
+  bool edit1Enabled_ = true, edit2Enabled_ = true, edit3Enabled_ = true, button1Enabled_ = true;
   TPreview preview_;
   bool checked_ = false;
   int left_ = 0, top_ = 0;

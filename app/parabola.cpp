@@ -446,6 +446,73 @@ Real Deviation(const TParabola& parabola, const TParabolaLine& line) {
   return ChordDeviation(parabola.arc, line.u1, line.u2);
 }
 
+// The curve of the frame y = k·u² from the start to the end as B(t): its
+// control point lies at ((u0 + u1) / 2, k·u0·u1) in the frame, turned back
+// about the vertex; the ends are the indicated points as given.
+TParabolaArc FrameArc(const Walk& walk, const TParabola& parabola) {
+  const Real u0 = walk.start.x, u1 = walk.endU;
+  const TPointD control = Place(walk.vertex, walk.back.Apply(static_cast<double>((u0 + u1) / 2),
+                                                             static_cast<double>(static_cast<Real>(walk.k) * u0 * u1)));
+  TParabolaArc arc;
+  arc.sx = parabola.start.x;
+  arc.sy = parabola.start.y;
+  arc.tx = control.x;
+  arc.ty = control.y;
+  arc.ex = parabola.end.x;
+  arc.ey = parabola.end.y;
+  return arc;
+}
+
+// A double never below the extended value: the deviation is a bound.
+double RoundedUp(Real value) {
+  double rounded = static_cast<double>(value);
+  if (rounded < value) rounded = std::nextafter(rounded, HUGE_VAL);
+  return rounded;
+}
+
+// The construction within a tolerance, by the fewest lines or by tangent arcs.
+TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
+                       double xlL) {
+  TParabola parabola;
+  parabola.meaning = meaning;
+  parabola.way = making.way;
+  TParabolaArc arc;
+  if (meaning == TPointsMeaning::kVertex) {
+    const Walk walk = Prepare(gd, xln, xlL, parabola);
+    arc = FrameArc(walk, parabola);
+  } else {
+    TakePoints(gd, parabola);
+    parabola.refusal = ArcOf(parabola, meaning, arc);
+    if (parabola.refusal != TRefusal::kNone) return parabola;
+  }
+  if (!(making.tolerance > 0) || !std::isfinite(making.tolerance)) {
+    parabola.refusal = TRefusal::kToleranceNotPositive;
+    return parabola;
+  }
+  parabola.arc = arc;
+  TFitCurve fitCurve = FitCurveOf(arc, parabola.start, parabola.end);
+  // By the vertex, the vertex is the indicated point itself.
+  if (meaning == TPointsMeaning::kVertex) fitCurve.vertex = parabola.point1;
+  const TFit fit = making.way == TFitWay::kTangentArcs ? FitTangentArcs(fitCurve, making.tolerance)
+                                                        : FitFewestLines(fitCurve, making.tolerance);
+  if (!fit.held) {
+    const bool finite = std::isfinite(arc.tx) && std::isfinite(arc.ty);
+    parabola.refusal = finite ? TRefusal::kToleranceTooFine : TRefusal::kOutOfRange;
+    parabola.auxiliary.clear();
+    return parabola;
+  }
+  for (std::size_t i = 0; i + 1 < fit.corners.size(); ++i) {
+    const TFitCorner& from = fit.corners[i];
+    const TFitCorner& to = fit.corners[i + 1];
+    parabola.curve.push_back(
+        TParabolaLine{from.at, to.at, static_cast<double>(from.t), static_cast<double>(to.t)});
+  }
+  parabola.arcs = fit.arcs;
+  parabola.fitDeviation = RoundedUp(fit.deviation);
+  if (xln && meaning != TPointsMeaning::kVertex) AddArcAuxiliary(meaning, xlL, parabola);
+  return parabola;
+}
+
 }  // namespace
 
 TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln,
@@ -459,6 +526,12 @@ TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::i
     return true;
   });
   return parabola;
+}
+
+TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
+                            double xlL) {
+  if (making.way == TFitWay::kDivisions) return ConstructParabola(gd, meaning, making.divisions, xln, xlL);
+  return ConstructFit(gd, meaning, making, xln, xlL);
 }
 
 TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
@@ -485,6 +558,9 @@ void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
   }
   gd.S_Col(gd.CurCol, 0);
   for (const TParabolaLine& line : parabola.curve) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
+  for (const TChainArc& arc : parabola.arcs) {
+    gd.S_Arc(arc.centre.x, arc.centre.y, arc.radius, arc.startAngle, arc.endAngle, 1, 0);
+  }
 }
 
 void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL) {
@@ -493,6 +569,11 @@ void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double x
 
 void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL) {
   AppendParabolaCommands(gd, ConstructParabola(gd, meaning, sep, xln, xlL));
+}
+
+void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
+                            double xlL) {
+  AppendParabolaCommands(gd, ConstructParabola(gd, meaning, making, xln, xlL));
 }
 
 bool IsWrittenLine(const TParabolaLine& line) {
@@ -506,6 +587,7 @@ std::int32_t WrittenLineCount(const TParabola& parabola) {
 }
 
 double LargestDeviation(const TParabola& parabola) {
+  if (parabola.way != TFitWay::kDivisions) return parabola.fitDeviation;
   Real largest = 0;
   for (const TParabolaLine& line : parabola.curve) {
     if (IsWrittenLine(line)) largest = std::max(largest, Deviation(parabola, line));

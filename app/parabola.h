@@ -9,6 +9,7 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/util/myfunc.h"
 #include "parabola_arc.h"
+#include "parabola_fit.h"
 
 /// The fewest and the most divisions the dialog offers.
 constexpr std::int32_t kFewestDivisions = 3;
@@ -28,6 +29,14 @@ struct TSegment {
   TPointD from, to;
 };
 
+/// How OK makes the curve: in a number of equal steps, or within a tolerance
+/// (in the drawing's unit) by the fewest lines or by tangent arcs.
+struct TCurveMaking {
+  TFitWay way = TFitWay::kDivisions;
+  std::int32_t divisions = 7;
+  double tolerance = 0.01;
+};
+
 /// What the construction chose and the lines it draws, before any command:
 /// the writer and the dialog's preview both take it.
 struct TParabola {
@@ -44,6 +53,13 @@ struct TParabola {
   /// tangents at the ends, or the horizontal tangent at the vertex.
   std::vector<TSegment> auxiliary;
   std::vector<TParabolaLine> curve;  ///< from the start point to the end point
+  TFitWay way = TFitWay::kDivisions;
+  /// By tangent arcs: the arcs from the start point to the end point (a
+  /// straight curve is one line of `curve` instead).
+  std::vector<TChainArc> arcs;
+  /// Within a tolerance: the largest distance between what is drawn and the
+  /// parabola, both ways, never below the true value.
+  double fitDeviation = 0;
 
   bool AllPointsGiven() const { return pointsGiven[0] && pointsGiven[1] && pointsGiven[2]; }
 };
@@ -63,6 +79,15 @@ TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, do
 /// corner is the start point and the last the end point, as given.
 TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL);
 
+/// The parabola of gd's indicated points read with the meaning, made as
+/// making says: in equal steps as above, or within the tolerance by the
+/// fewest lines or by tangent arcs, the vertex a corner or joint when it
+/// lies inside; auxiliary lines as above. A tolerance that is not a positive
+/// finite number, or that would need more than kMostFitEntities lines or
+/// arcs, refuses the parabola.
+TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
+                            double xlL);
+
 /// Why gd's indicated points make no parabola of the meaning (kNone when they
 /// do; by the vertex always kNone, as the search takes any points).
 TRefusal RefusalFor(const TGaibuData& gd, TPointsMeaning meaning);
@@ -70,13 +95,16 @@ TRefusal RefusalFor(const TGaibuData& gd, TPointsMeaning meaning);
 /// Appends to gd's output, in this order: "bz" when the host's file held it,
 /// the host's current layer group, layer, line type and width, the auxiliary
 /// lines in colour 9 when drawn, the host's current colour, and the lines of
-/// the curve; nothing for a refused parabola. The writer leaves out lines of
+/// the curve or its arcs (circles' arcs, unflattened and untilted); nothing
+/// for a refused parabola. The writer leaves out lines of
 /// no length and lines it cannot write.
 void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola);
 
 /// Constructs and appends, as OK does; a refused construction appends nothing.
 void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL);
 void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL);
+void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
+                            double xlL);
 
 /// Whether the writer writes the line (its ends apart and every value finite).
 bool IsWrittenLine(const TParabolaLine& line);
@@ -85,7 +113,8 @@ bool IsWrittenLine(const TParabolaLine& line);
 std::int32_t WrittenLineCount(const TParabola& parabola);
 
 /// The largest distance between one of the written lines and the arc of the
-/// exact parabola between its ends; 0 when no line is written.
+/// exact parabola between its ends; 0 when no line is written. Within a
+/// tolerance, the fit's deviation (for arcs both ways).
 double LargestDeviation(const TParabola& parabola);
 
 /// The fewest divisions from kFewestDivisions to kMostDivisions whose written

@@ -26,6 +26,8 @@ enum class TRefusal {
   kSameX,          ///< two of the points share an x
   kNotBetween,     ///< point 1 does not lie strictly between the start and the end in x
   kOutOfRange,     ///< a coordinate is not finite, or the curve leaves the range of doubles
+  kToleranceNotPositive,  ///< fitting within a tolerance that is not a positive finite number
+  kToleranceTooFine,      ///< the tolerance needs more than the most lines or arcs, or finer numbers
 };
 
 /// B(t) with its three defining points held in extended precision (T is

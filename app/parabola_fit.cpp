@@ -539,15 +539,43 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   if (Straight(curve)) return OneLine(curve);
   // Marched a hair inside the tolerance, so that the deviation reported with
   // its margin (below) stays within it.
-  const ArmMarch march{curve.arc, CurveOf(curve.arc), tolerance * (1 - 1e-9L)};
+  const Real within = tolerance * (1 - 1e-9L);
+  const ArmMarch forward{curve.arc, CurveOf(curve.arc), within};
+  // The same curve from the end back to the start: B(1 − t).
+  TParabolaArc back = curve.arc;
+  std::swap(back.sx, back.ex);
+  std::swap(back.sy, back.ey);
+  const ArmMarch backward{back, CurveOf(back), within};
+  Real vertexT = 0;
+  const bool hasVertex = ArcVertexParameter(curve.arc, vertexT);
   const std::vector<Real> stops = Stops(curve);
+  const std::size_t most = static_cast<std::size_t>(kMostFitEntities);
   std::vector<Piece> pieces;
   for (std::size_t arm = 0; arm + 1 < stops.size(); ++arm) {
     const Real t1 = stops[arm], t2 = stops[arm + 1];
-    const Joint from{t1, Of(StopPoint(curve, arm, stops.size())), Unit(march.c.Tangent(t1))};
-    const Joint to{t2, Of(StopPoint(curve, arm + 1, stops.size())), Unit(march.c.Tangent(t2))};
+    const Vec p1 = Of(StopPoint(curve, arm, stops.size())), p2 = Of(StopPoint(curve, arm + 1, stops.size()));
+    // Each arm is marched towards the vertex, the sharpest point, so that
+    // the biarc that closes the march takes the sharp bend: marching away
+    // from a vertex much sharper than the tolerance, the first arcs take the
+    // bend whole and turn past the curve.
+    if (!hasVertex || vertexT >= t2) {
+      const Joint from{t1, p1, Unit(forward.c.Tangent(t1))}, to{t2, p2, Unit(forward.c.Tangent(t2))};
+      if (!Finite(from.along) || !Finite(to.along)) return TFit{};
+      if (!forward.Run(from, to, most, pieces)) return TFit{};
+      continue;
+    }
+    const Joint from{1 - t2, p2, Unit(backward.c.Tangent(1 - t2))}, to{1 - t1, p1, Unit(backward.c.Tangent(1 - t1))};
     if (!Finite(from.along) || !Finite(to.along)) return TFit{};
-    if (!march.Run(from, to, static_cast<std::size_t>(kMostFitEntities), pieces)) return TFit{};
+    std::vector<Piece> reversed;
+    if (!backward.Run(from, to, most - std::min(most, pieces.size()), reversed)) return TFit{};
+    for (auto piece = reversed.rbegin(); piece != reversed.rend(); ++piece) {
+      Piece turned = *piece;
+      std::swap(turned.from, turned.to);
+      turned.t1 = 1 - piece->t2;
+      turned.t2 = 1 - piece->t1;
+      turned.turn = -piece->turn;
+      pieces.push_back(turned);
+    }
   }
   TFit fit;
   Real worst = 0;

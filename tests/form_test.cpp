@@ -230,7 +230,7 @@ TEST_F(FormTest, OkWritesTheReplyThenTheSettings) {
   EXPECT_EQ(view.fileAtStatus[2], std::string("bz\r\n") + kHostFile);
   const std::string reply = test::ReadBytes(Exchange());
   EXPECT_EQ(reply.substr(0, 24), "bz\r\nlg1\r\nly2\r\nlt4\r\nlc9\r\n");
-  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n");
+  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n");
 }
 
 TEST_F(FormTest, CancelEscAndCloseWriteNothing) {
@@ -283,7 +283,7 @@ TEST_F(FormTest, AMissingExchangeFileStillGetsAReply) {
 // left.
 TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
   const std::string earlier = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  const std::string updated = "\xEF\xBB\xBF" "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n";
+  const std::string updated = "\xEF\xBB\xBF" "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
   auto pressOk = [this, &earlier](platform::FileSystem& files) {
     WriteExchange(kHostFile);
     WriteSettings(earlier);
@@ -324,7 +324,7 @@ TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
 // ones, whole; no temporary file is left.
 TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
   const std::string earlierSettings = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  const std::string newSettings = "\xEF\xBB\xBF" "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n";
+  const std::string newSettings = "\xEF\xBB\xBF" "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
   auto pressOk = [this, &earlierSettings](std::int64_t failAt) {
     WriteExchange(kHostFile);
     WriteSettings(earlierSettings);
@@ -420,7 +420,7 @@ TEST_F(FormTest, TheMeaningOfPointOneIsStoredAndShown) {
     EXPECT_EQ(static_cast<int>(view.Preview().parabola.meaning), c.shown);
     form.Button1Click();
     EXPECT_EQ(test::ReadBytes(Settings()),
-              "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n100\r\n" + std::to_string(c.shown) + "\r\n");
+              "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n100\r\n" + std::to_string(c.shown) + "\r\n0\r\n0.01\r\n");
   }
 }
 

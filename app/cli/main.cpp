@@ -5,6 +5,8 @@
 //   parabola_cli [--points MEANING] FOLDER DIVISIONS AXIS LENGTH
 //   parabola_cli [--points MEANING] --report FOLDER DIVISIONS AXIS LENGTH
 //   parabola_cli [--points MEANING] [--report] --tolerance E FOLDER AXIS LENGTH
+//   parabola_cli [--points MEANING] [--report] --fewest E FOLDER AXIS LENGTH
+//   parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -28,6 +30,8 @@ const char kUsage[] =
     "usage: parabola_cli [--points MEANING] FOLDER DIVISIONS AXIS LENGTH\n"
     "       parabola_cli [--points MEANING] --report FOLDER DIVISIONS AXIS LENGTH\n"
     "       parabola_cli [--points MEANING] [--report] --tolerance E FOLDER AXIS LENGTH\n"
+    "       parabola_cli [--points MEANING] [--report] --fewest E FOLDER AXIS LENGTH\n"
+    "       parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH\n"
     "\n"
     "Does what the dialog does when OK is pressed: reads FOLDER/JWC_TEMP.TXT (the\n"
     "host's exchange file with the indicated points 1, 2 start and 3 end),\n"
@@ -56,9 +60,17 @@ const char kUsage[] =
     "OK does with them, storing that number as the divisions; with --report it\n"
     "prints \"divisions D\" before the report and writes nothing. E is a positive\n"
     "number in the drawing's unit.\n"
+    "--fewest E draws the fewest lines with corners on the curve that all stand at\n"
+    "most E from it; --arcs E draws circles' arcs, each tangent to the next and\n"
+    "to the curve at both ends, every point of them within E of the curve and\n"
+    "every point of the curve within E of them. Both store the way and E in the\n"
+    "settings file; with --report they print \"lines N\" or \"arcs N\" and the\n"
+    "\"deviation E\" of what OK would write, and write nothing. A tolerance that\n"
+    "needs more than 10000 lines or arcs cannot be held: the reason is printed.\n"
     "\n"
     "--help shows this text, --version the version. Exit code 0 when done, 1 when\n"
-    "no parabola of the MEANING passes the points (the reason is printed) or there\n"
+    "no parabola of the MEANING passes the points or the tolerance cannot be held\n"
+    "(the reason is printed) or there\n"
     "is not enough memory to read JWC_TEMP.TXT (nothing is written then), 2 for bad\n"
     "arguments (nothing is written either).\n";
 
@@ -79,6 +91,10 @@ const char* RefusalReason(TRefusal refusal) {
       return "point 1 does not lie between the start and the end in x";
     case TRefusal::kOutOfRange:
       return "the points lie beyond the range of numbers that can be drawn";
+    case TRefusal::kToleranceNotPositive:
+      return "the tolerance is not a positive number";
+    case TRefusal::kToleranceTooFine:
+      return "the tolerance cannot be held: it needs more than 10000 lines or arcs, or is finer than the numbers";
   }
   return "";
 }
@@ -94,6 +110,8 @@ int Run(const std::vector<std::u16string>& args) {
   bool report = false;
   bool byTolerance = false;
   bool meaningGiven = false;
+  TFitWay way = TFitWay::kDivisions;
+  std::u16string toleranceText;
   TPointsMeaning meaning = TPointsMeaning::kVertex;
   double tolerance = 0;
   std::size_t first = 0;
@@ -108,8 +126,12 @@ int Run(const std::vector<std::u16string>& args) {
       }
       meaningGiven = true;
       first += 2;
-    } else if (args[first] == u"--tolerance" && !byTolerance) {
-      if (first + 1 >= args.size()) return Usage("--tolerance needs a value E");
+    } else if ((args[first] == u"--tolerance" || args[first] == u"--fewest" || args[first] == u"--arcs") &&
+               !byTolerance) {
+      if (first + 1 >= args.size()) return Usage("--tolerance, --fewest and --arcs need a value E");
+      if (args[first] == u"--fewest") way = TFitWay::kFewestLines;
+      if (args[first] == u"--arcs") way = TFitWay::kTangentArcs;
+      toleranceText = args[first + 1];
       tolerance = TextToFloat(args[first + 1]);
       // TextToFloat gives 0 for a text that is no number or lies beyond the range.
       if (!(tolerance > 0) || !std::isfinite(tolerance)) {
@@ -157,6 +179,26 @@ int Run(const std::vector<std::u16string>& args) {
   // The values go into the boxes as the user would type them.
   view.SetCheckBox1Checked(axis == u"1");
   view.SetEdit2Text(length);
+  view.SetComboBox2Index(static_cast<int>(way));
+  if (way != TFitWay::kDivisions) {
+    view.SetEdit3Text(toleranceText);
+    const TParabola parabola = form.PreviewParabola();
+    if (parabola.refusal != TRefusal::kNone) {
+      std::fprintf(stderr, "parabola_cli: %s\n", RefusalReason(parabola.refusal));
+      form.Button2Click();
+      return 1;
+    }
+    if (report) {
+      const bool byArcs = !parabola.arcs.empty();
+      std::printf("%s %d\ndeviation %s\n", byArcs ? "arcs" : "lines",
+                  static_cast<int>(byArcs ? parabola.arcs.size() : WrittenLineCount(parabola)),
+                  platform::ToUtf8(FloatToText(LargestDeviation(parabola))).c_str());
+      form.Button2Click();
+      return 0;
+    }
+    form.Button1Click();
+    return 0;
+  }
   if (byTolerance) {
     const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, meaning, tolerance) : kMostDivisions;
     view.SetEdit1Text(IntToText(divisions));

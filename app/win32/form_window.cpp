@@ -53,6 +53,8 @@ const int kIdEdit2 = 103;
 const int kIdPreview = 104;
 const int kIdReadout = 105;
 const int kIdComboBox1 = 106;
+const int kIdComboBox2 = 107;
+const int kIdEdit3 = 108;
 
 const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
 
@@ -160,6 +162,10 @@ class PreviewFit {
       take(line.from);
       take(line.to);
     }
+    for (const TChainArc& arc : parabola.arcs) {
+      take(ArcEnd(arc, arc.startAngle));
+      take(ArcEnd(arc, arc.endAngle));
+    }
     if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
     const double width = std::max(maxX_ - minX_, 0.0), height = std::max(maxY_ - minY_, 0.0);
     const double roomX = std::max(1L, static_cast<long>(area.right - area.left) - 2L * margin);
@@ -171,6 +177,13 @@ class PreviewFit {
     pixelX_ = (area.left + area.right) / 2.0;
     pixelY_ = (area.top + area.bottom) / 2.0;
   }
+
+  /// The point of the arc's circle at the angle in degrees.
+  static TPointD ArcEnd(const TChainArc& arc, double degrees) {
+    const double radians = degrees * (3.14159265358979323846 / 180);
+    return {arc.centre.x + arc.radius * std::cos(radians), arc.centre.y + arc.radius * std::sin(radians)};
+  }
+  double Scale() const { return scale_; }
 
   bool Maps(const TPointD& p) const { return std::isfinite(p.x) && std::isfinite(p.y); }
   POINT At(const TPointD& p) const {
@@ -321,8 +334,9 @@ HWND TFormWindow::AddLabelWithKey(HWND parent, const char16_t* text, int left, i
 }
 
 void TFormWindow::CreateControls() {
-  // Creation order is tab order: Edit1, ComboBox1, CheckBox1, Edit2 in the upper panel,
-  // then Button1, Button2 in the lower one; the preview takes no focus.
+  // Creation order is tab order, row by row: Edit1, ComboBox1, CheckBox1,
+  // ComboBox2, Edit2, Edit3 in the upper panel, then Button1, Button2 in the
+  // lower one; the preview takes no focus.
   panel1_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 0, 439, 142, kIdNone);
   panel2_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 142, 439, 41, kIdNone);
   panel3_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 439, 0, 264, 183, kIdNone);
@@ -342,9 +356,20 @@ void TFormWindow::CreateControls() {
   checkBox1_ = AddControl(panel1_, L"BUTTON", u"水平軸作図（補助線色）",
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 230, 17,
                           kIdCheckBox1);
+  // How the curve is made, right of the check box (Alt+W); the tolerance it
+  // takes, right of the length (Alt+T), in the same unit.
+  AddLabelWithKey(panel1_, u"作図(&W)：", 256, 60, 47);
+  comboBox2_ = AddControl(panel1_, L"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
+                          0, 306, 55, 128, 120, kIdComboBox2);
+  for (const wchar_t* item : {L"分割数で", L"許容誤差で・線分", L"許容誤差で・円弧"}) {
+    ::SendMessageW(comboBox2_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  }
   AddLabel(panel1_, u"長さ：", 41, 83, 33);
   edit2_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 80, 73, 24, kIdEdit2);
   labelB_ = AddLabel(panel1_, u"LabelB", 159, 83, 37);
+  AddLabelWithKey(panel1_, u"許容誤差(&T)：", 204, 83, 72);
+  edit3_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 280, 80, 73, 24, kIdEdit3);
+  labelC_ = AddLabel(panel1_, u"LabelC", 359, 83, 37);
   AddLabel(panel1_, u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。", 8, 107, 410);
   labelM_ = AddControl(panel1_, L"STATIC", u"LabelM", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
                        1, 125, 437, 16, kIdNone);
@@ -361,16 +386,20 @@ void TFormWindow::CreateControls() {
   // would turn the digits into full-width ones.
   ::SendMessageW(edit1_, EM_SETLIMITTEXT, 5, 0);
   ::SendMessageW(edit2_, EM_SETLIMITTEXT, 8, 0);
+  ::SendMessageW(edit3_, EM_SETLIMITTEXT, 12, 0);
   ::ImmAssociateContextEx(edit1_, nullptr, 0);
   ::ImmAssociateContextEx(edit2_, nullptr, 0);
+  ::ImmAssociateContextEx(edit3_, nullptr, 0);
 }
 
 void TFormWindow::Show(int showCommand) {
   if (!hwnd_) return;
   ::ShowWindow(hwnd_, showCommand);
   ::UpdateWindow(hwnd_);
-  if (::GetFocus() != edit1_ && !::IsIconic(hwnd_)) ::SetFocus(edit1_);
-  ::SendMessageW(edit1_, EM_SETSEL, 0, -1);
+  // The first box in use: the divisions, or the tolerance when that is greyed.
+  HWND first = ::IsWindowEnabled(edit1_) ? edit1_ : edit3_;
+  if (::GetFocus() != first && !::IsIconic(hwnd_)) ::SetFocus(first);
+  ::SendMessageW(first, EM_SETSEL, 0, -1);
 }
 
 bool TFormWindow::PreTranslate(MSG& msg) { return hwnd_ && ::IsDialogMessageW(hwnd_, &msg); }
@@ -403,6 +432,10 @@ void TFormWindow::OnCommand(int id, int code) {
     form_->CheckBox1Click();
   } else if (code == CBN_SELCHANGE && id == kIdComboBox1) {
     form_->ComboBox1Change();
+  } else if (code == CBN_SELCHANGE && id == kIdComboBox2) {
+    form_->ComboBox2Change();
+  } else if (code == EN_CHANGE && id == kIdEdit3) {
+    form_->Edit3Change();
   } else if (code == EN_CHANGE && id == kIdEdit1) {
     form_->Edit1Change();
   } else if (code == EN_CHANGE && id == kIdEdit2) {
@@ -459,6 +492,26 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
     for (const TParabolaLine& line : parabola.curve) {
       if (IsWrittenLine(line)) drawLine(line.from, line.to);
     }
+    // Arcs as arcs. The picture's y runs down, so an arc counter-clockwise in
+    // the drawing runs clockwise on the screen. An arc so flat that it
+    // strays less than a tenth of a pixel from its chord, or so large that
+    // its circle leaves the device's range, is drawn as that chord.
+    const int oldDirection = ::SetArcDirection(memory, AD_CLOCKWISE);
+    for (const TChainArc& arc : parabola.arcs) {
+      const TPointD first = PreviewFit::ArcEnd(arc, arc.startAngle), last = PreviewFit::ArcEnd(arc, arc.endAngle);
+      const double pixels = arc.radius * fit.Scale();
+      if (!fit.Maps(first) || !fit.Maps(last) || !fit.Maps(arc.centre)) continue;
+      const POINT a = fit.At(first), b = fit.At(last);
+      const double chord = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+      if (!(pixels < 1e5) || chord * chord / (8 * pixels) < 0.1) {
+        drawLine(first, last);
+        continue;
+      }
+      const POINT c = fit.At(arc.centre);
+      const int r = static_cast<int>(std::lround(pixels));
+      ::Arc(memory, c.x - r, c.y - r, c.x + r + 1, c.y + r + 1, a.x, a.y, b.x, b.y);
+    }
+    ::SetArcDirection(memory, oldDirection);
     ::SelectObject(memory, oldPen);
     ::DeleteObject(curve);
 
@@ -577,7 +630,9 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
         HWND focus = ::GetFocus();
         if (focus && ::IsChild(hwnd_, focus)) savedFocus_ = focus;
       } else if (!HIWORD(wParam)) {
-        HWND focus = savedFocus_ && ::IsWindow(savedFocus_) ? savedFocus_ : edit1_;
+        HWND focus = savedFocus_ && ::IsWindow(savedFocus_) ? savedFocus_
+                     : ::IsWindowEnabled(edit1_)                 ? edit1_
+                                                                 : edit3_;
         ::SetFocus(focus);
         return 0;
       }
@@ -597,7 +652,8 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
       hwnd_ = panel1_ = panel2_ = panel3_ = button1_ = button2_ = nullptr;
-      edit1_ = checkBox1_ = comboBox1_ = edit2_ = labelB_ = labelM_ = preview_ = readout_ = savedFocus_ = nullptr;
+      edit1_ = checkBox1_ = comboBox1_ = comboBox2_ = edit2_ = edit3_ = labelB_ = labelC_ = labelM_ = nullptr;
+      preview_ = readout_ = savedFocus_ = nullptr;
       placed_.clear();
       return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
@@ -692,6 +748,34 @@ int TFormWindow::ComboBox1Index() const {
 
 void TFormWindow::SetComboBox1Index(int index) {
   if (comboBox1_) ::SendMessageW(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+int TFormWindow::ComboBox2Index() const {
+  const LRESULT index = comboBox2_ ? ::SendMessageW(comboBox2_, CB_GETCURSEL, 0, 0) : CB_ERR;
+  return index == CB_ERR ? 0 : static_cast<int>(index);
+}
+
+void TFormWindow::SetComboBox2Index(int index) {
+  if (comboBox2_) ::SendMessageW(comboBox2_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+std::u16string TFormWindow::Edit3Text() const { return WindowText(edit3_); }
+
+void TFormWindow::SetEdit3Text(const std::u16string& text) {
+  if (edit3_) ::SetWindowTextW(edit3_, Wide(text.c_str()));
+}
+
+void TFormWindow::SetEdit1Enabled(bool enabled) {
+  if (edit1_) ::EnableWindow(edit1_, enabled ? TRUE : FALSE);
+}
+
+void TFormWindow::SetEdit3Enabled(bool enabled) {
+  if (edit3_) ::EnableWindow(edit3_, enabled ? TRUE : FALSE);
+}
+
+void TFormWindow::SetLabelCText(const std::u16string& text) {
+  SetLabelNow(labelC_, text);
+  FitLabel(labelC_, font_);
 }
 
 void TFormWindow::SetEdit2Enabled(bool enabled) {

@@ -47,6 +47,13 @@ class TFormWindow final : public TFormView {
   void SetCheckBox1Caption(const std::u16string& caption) override;
   int ComboBox1Index() const override;
   void SetComboBox1Index(int index) override;
+  int ComboBox2Index() const override;
+  void SetComboBox2Index(int index) override;
+  std::u16string Edit3Text() const override;
+  void SetEdit3Text(const std::u16string& text) override;
+  void SetEdit1Enabled(bool enabled) override;
+  void SetEdit3Enabled(bool enabled) override;
+  void SetLabelCText(const std::u16string& text) override;
   void SetEdit2Enabled(bool enabled) override;
   void SetButton1Enabled(bool enabled) override;
   void SetLabelBText(const std::u16string& text) override;
@@ -101,8 +108,11 @@ class TFormWindow final : public TFormView {
   HWND edit1_ = nullptr;
   HWND checkBox1_ = nullptr;
   HWND comboBox1_ = nullptr;
+  HWND comboBox2_ = nullptr;
   HWND edit2_ = nullptr;
+  HWND edit3_ = nullptr;
   HWND labelB_ = nullptr;
+  HWND labelC_ = nullptr;
   HWND labelM_ = nullptr;
   HWND preview_ = nullptr;
   HWND readout_ = nullptr;
