@@ -453,7 +453,9 @@ TEST(CrossBuild, ParabolaFitReplies) {
     const Triple in{{value(scale), value(scale)}, {value(scale), value(scale)}, {value(scale), value(scale)}};
     const TPointsMeaning meaning = static_cast<TPointsMeaning>(i % 3);
     const TFitWay way = i % 2 ? TFitWay::kTangentArcs : TFitWay::kFewestLines;
-    const double tolerance = std::ldexp(1.0, scale) * std::pow(10.0, -1.0 - static_cast<double>(next() % 5));
+    // Powers of ten as literals: the C libraries' pow differ in the last bit.
+    static const double kTenths[] = {1e-1, 1e-2, 1e-3, 1e-4, 1e-5};
+    const double tolerance = std::ldexp(1.0, scale) * kTenths[next() % 5];
     GaibuProbe g;
     Give(g, in);
     g.S_Init();
