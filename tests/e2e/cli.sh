@@ -128,14 +128,84 @@ else
 fi
 run --points tangents "$dir" 6 1 100
 if [ "$code" -eq 0 ] && head -c 3 "$dir/parabola.dat" | cmp -s - <(printf '\xEF\xBB\xBF') &&
-   [ "$(tail -n 1 "$dir/parabola.dat" | tr -d '\r')" = 1 ] && grep -q $'^120 -0.6\r$' <(sed 's/^.* \(120 -0.6\r\)$/\1/' "$dir/JWC_TEMP.TXT"); then
+   [ "$(sed -n 6p "$dir/parabola.dat" | tr -d '\r')" = 1 ] && grep -q $'^120 -0.6\r$' <(sed 's/^.* \(120 -0.6\r\)$/\1/' "$dir/JWC_TEMP.TXT"); then
   pass "--points tangents writes the curve to the end point exactly and stores the meaning"
 else
   fail "--points tangents: code $code; settings $(tr '\r\n' '  ' <"$dir/parabola.dat")"
 fi
 
+# Within a tolerance: the fewest lines or tangent arcs, reported and written
+# as counted, the way and the tolerance stored in the seventh and eighth lines.
+host=$'hp1 0 0\r\nhp2 -10 10\r\nhp3 4 1.6\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n'
+for points in vertex tangents through; do
+  case $points in
+    tangents) host=$'hp1 60 1.2\r\nhp2 0 0\r\nhp3 120 -0.6\r\n' ;;
+    through) host=$'hp1 0 6\r\nhp2 -15 0\r\nhp3 15 0\r\n' ;;
+  esac
+  declare -A counted=()
+  for way in fewest arcs; do
+    dir="$scratch/$way-$points"
+    lay "$dir"
+    run --points "$points" --report "--$way" 0.001 "$dir" 1 10
+    word=$([ "$way" = arcs ] && echo arcs || echo lines)
+    count=$(sed -n "s/^$word //p" <<<"$out")
+    deviation=$(sed -n 's/^deviation //p' <<<"$out")
+    if [ "$code" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 2 ] && [ "${count:-0}" -ge 2 ] &&
+       awk -v d="$deviation" 'BEGIN { exit !(d > 0 && d <= 0.001) }'; then
+      pass "--points $points --report --$way 0.001 prints $word $count, deviation $deviation"
+    else
+      fail "--points $points --report --$way 0.001: code $code, printed: $out"
+    fi
+    expect_untouched "$dir" "--report --$way"
+    counted[$way]=${count:-0}
+    run --points "$points" "--$way" 0.001 "$dir" 1 10
+    if [ "$way" = arcs ]; then
+      written=$(grep -cE '^ci .* 1 0'$'\r''$' "$dir/JWC_TEMP.TXT")
+    else
+      written=$(( $(grep -cE '^-?[0-9][^ ]* -?[0-9][^ ]* -?[0-9][^ ]* -?[0-9][^ ]*'$'\r''$' "$dir/JWC_TEMP.TXT") - \
+                  $(grep -c '^lc9' "$dir/JWC_TEMP.TXT" | awk -v p="$points" '{ print p == "tangents" ? 2 * $1 : $1 }') ))
+    fi
+    stored=$(sed -n '7,8p' "$dir/parabola.dat" | tr -d '\r' | tr '\n' ' ')
+    want="$([ "$way" = arcs ] && echo 2 || echo 1) 0.001 "
+    if [ "$code" -eq 0 ] && [ "$written" = "$count" ] && [ "$stored" = "$want" ]; then
+      pass "--points $points --$way 0.001 writes the $count $word reported and stores \"$stored\""
+    else
+      fail "--points $points --$way 0.001: code $code, wrote $written of $count, stored \"$stored\""
+    fi
+  done
+  [ "${counted[arcs]}" -lt "${counted[fewest]}" ] && pass "$points: ${counted[arcs]} arcs for ${counted[fewest]} lines" ||
+    fail "$points: ${counted[arcs]} arcs are not fewer than ${counted[fewest]} lines"
+done
+for way in fewest arcs; do
+  for bad in 0 -1 abc 1e999 nan; do
+    dir="$scratch/bad"
+    lay "$dir"
+    run "--$way" "$bad" "$dir" 1 100
+    if [ "$code" -eq 2 ] && grep -q 'tolerance' "$scratch/err"; then
+      pass "--$way $bad is refused with code 2"
+    else
+      fail "--$way $bad: code $code, said: $(head -c 200 "$scratch/err")"
+    fi
+    expect_untouched "$dir" "--$way $bad"
+  done
+  # Far below what the numbers hold: said at once, nothing written.
+  for report in "" --report; do
+    dir="$scratch/fine"
+    lay "$dir"
+    # shellcheck disable=SC2086
+    run $report "--$way" 1e-300 "$dir" 1 100
+    if [ "$code" -eq 1 ] && grep -q 'cannot be held' "$scratch/err"; then
+      pass "$report --$way 1e-300: code 1, the tolerance cannot be held"
+    else
+      fail "$report --$way 1e-300: code $code, said: $(head -c 200 "$scratch/err")"
+    fi
+    expect_untouched "$dir" "$report --$way 1e-300"
+  done
+done
+
 run --help
-grep -q -- '--tolerance E' <<<"$out" && grep -q -- '--report' <<<"$out" && pass "the usage explains --report and --tolerance" ||
-  fail "the usage does not explain --report and --tolerance"
+grep -q -- '--tolerance E' <<<"$out" && grep -q -- '--report' <<<"$out" && grep -q -- '--arcs E' <<<"$out" &&
+  grep -q -- '--fewest E' <<<"$out" && pass "the usage explains --report, --tolerance, --fewest and --arcs" ||
+  fail "the usage does not explain --report, --tolerance, --fewest and --arcs"
 
 finish
