@@ -491,8 +491,16 @@ TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurv
   }
   parabola.arc = arc;
   TFitCurve fitCurve = FitCurveOf(arc, parabola.start, parabola.end);
-  // By the vertex, the vertex is the indicated point itself.
-  if (meaning == TPointsMeaning::kVertex) fitCurve.vertex = parabola.point1;
+  // By the vertex, the vertex corner is the indicated point itself, where the
+  // frame found puts the curve's vertex there (it does but for points that
+  // coincide or lie below the search's resolution; then the curve's own
+  // vertex is taken, so that the lines stay on the curve they stand for).
+  if (meaning == TPointsMeaning::kVertex && fitCurve.hasVertex) {
+    const Real size = PointDistance(parabola.start.x, parabola.start.y, parabola.point1.x, parabola.point1.y) +
+                      static_cast<Real>(PointDistance(parabola.end.x, parabola.end.y, parabola.point1.x, parabola.point1.y));
+    const double off = PointDistance(fitCurve.vertex.x, fitCurve.vertex.y, parabola.point1.x, parabola.point1.y);
+    if (off <= 1e-9L * size) fitCurve.vertex = parabola.point1;
+  }
   const TFit fit = making.way == TFitWay::kTangentArcs ? FitTangentArcs(fitCurve, making.tolerance)
                                                         : FitFewestLines(fitCurve, making.tolerance);
   if (!fit.held) {

@@ -1,6 +1,7 @@
 #include "parabola_fit.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,8 @@ using Real = long double;
 
 constexpr Real kPi = 3.14159265358979323846264338327950288L;
 constexpr Real kInvalid = std::numeric_limits<Real>::infinity();
+// Below this doubles lose digits: they run into the subnormal range.
+constexpr Real kSmallestHeld = static_cast<Real>(DBL_MIN) / DBL_EPSILON;
 
 struct Vec {
   Real x = 0, y = 0;
@@ -93,10 +96,14 @@ bool FiniteCurve(const TFitCurve& curve) {
   return Finite(c.s) && Finite(c.b) && Finite(c.a);
 }
 
-TFit OneLine(const TFitCurve& curve) {
+// A curve without a bend: one line, or two where it runs out and back to a
+// turning point (its vertex) between its ends.
+TFit StraightLines(const TFitCurve& curve) {
   TFit fit;
   fit.held = true;
-  fit.corners = {{curve.start, 0}, {curve.end, 1}};
+  fit.corners.push_back({curve.start, 0});
+  if (curve.hasVertex) fit.corners.push_back({curve.vertex, curve.vertexT});
+  fit.corners.push_back({curve.end, 1});
   return fit;
 }
 
@@ -511,15 +518,29 @@ TFitCurve FitCurveOf(const TParabolaArc& arc, const TPointD& start, const TPoint
 
 TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
   if (!(tolerance > 0) || !FiniteCurve(curve)) return TFit{};
-  if (Straight(curve)) return OneLine(curve);
+  if (Straight(curve)) return StraightLines(curve);
+  // Corners rounded to doubles that have run into the subnormal range move
+  // by more than such a tolerance.
+  if (tolerance < kSmallestHeld) return TFit{};
   TFit fit;
+  // A vertex corner given off the curve (the indicated vertex where the frame
+  // found puts the curve's vertex a hair away) moves the lines that meet it
+  // by at most that much: the lines are made that much shorter of the
+  // tolerance, and it is counted into the deviation.
+  Real offCurve = 0;
+  if (curve.hasVertex) {
+    const Vec exact = PointAt(curve.arc, curve.vertexT);
+    offCurve = Norm(Of(curve.vertex) - exact);
+  }
+  if (!(offCurve < tolerance)) return TFit{};
+  const Real within = tolerance - offCurve;
   const std::vector<Real> stops = Stops(curve);
   fit.corners.push_back({curve.start, 0});
   for (std::size_t arm = 0; arm + 1 < stops.size(); ++arm) {
     Real t = stops[arm];
     const Real end = stops[arm + 1];
     while (t < end) {
-      const Real next = FarthestChord(curve.arc, t, end, tolerance);
+      const Real next = FarthestChord(curve.arc, t, end, within);
       // Finer than the parameter can step: not held.
       if (!(next > t)) return TFit{};
       if (fit.corners.size() > static_cast<std::size_t>(kMostFitEntities)) return TFit{};
@@ -530,13 +551,17 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
     }
   }
   if (fit.corners.size() - 1 > static_cast<std::size_t>(kMostFitEntities)) return TFit{};
+  fit.deviation += offCurve;
   fit.held = true;
   return fit;
 }
 
 TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   if (!(tolerance > 0) || !FiniteCurve(curve)) return TFit{};
-  if (Straight(curve)) return OneLine(curve);
+  if (Straight(curve)) return StraightLines(curve);
+  // Arcs written with doubles in the subnormal range no longer meet without a kink.
+  const Curve c = CurveOf(curve.arc);
+  if (tolerance < kSmallestHeld || Norm(c.b) + Norm(c.a) < kSmallestHeld) return TFit{};
   // Marched a hair inside the tolerance, so that the deviation reported with
   // its margin (below) stays within it.
   const Real within = tolerance * (1 - 1e-9L);
@@ -571,8 +596,9 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
     for (auto piece = reversed.rbegin(); piece != reversed.rend(); ++piece) {
       Piece turned = *piece;
       std::swap(turned.from, turned.to);
-      turned.t1 = 1 - piece->t2;
-      turned.t2 = 1 - piece->t1;
+      // 1 − (1 − t) need not give t back: the arm's ends are its stops exactly.
+      turned.t1 = piece->t2 == to.t ? t1 : 1 - piece->t2;
+      turned.t2 = piece->t1 == from.t ? t2 : 1 - piece->t1;
       turned.turn = -piece->turn;
       pieces.push_back(turned);
     }

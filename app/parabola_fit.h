@@ -66,14 +66,15 @@ struct TFit {
 /// The fewest lines with corners on the curve, the first the start and the
 /// last the end exactly and the vertex one of them, each at most tolerance
 /// from the arc of the curve it replaces: each line reaches as far as the
-/// tolerance allows. A straight curve is one line.
+/// tolerance allows. A straight curve is one line (two where it runs out and
+/// back).
 TFit FitFewestLines(const TFitCurve& curve, long double tolerance);
 
 /// A chain of arcs from the start, leaving it along the curve's tangent, to
 /// the end, reaching it along the curve's tangent, each arc tangent to the
 /// next and the vertex a joint with the curve's own tangent; every point of
 /// the chain within tolerance of the curve and every point of the curve within
-/// tolerance of the chain. A straight curve is one line (in corners).
+/// tolerance of the chain. A straight curve is lines (in corners), as above.
 TFit FitTangentArcs(const TFitCurve& curve, long double tolerance);
 
 /// The angle of the direction (x, y) in degrees in [0, 360), from arithmetic

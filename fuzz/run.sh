@@ -13,7 +13,7 @@ source "$root/tests/report.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers number_text parabola_meanings)
+[ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers number_text parabola_meanings parabola_fit)
 
 bounded 1800 "building the fuzz targets" bash "$root/scripts/build.sh" fuzz || give_up "the targets do not build"
 out="$root/build/fuzz"
@@ -23,6 +23,7 @@ for target in "${targets[@]}"; do
     helpers) seeds="$root/fuzz/corpus/helpers" ;;
     number_text) seeds="$root/fuzz/corpus/number_text" ;;
     parabola_meanings) seeds="$root/fuzz/corpus/parabola_meanings" ;;
+    parabola_fit) seeds="$root/fuzz/corpus/parabola_fit" ;;
     *) seeds="$root/fuzz/corpus/exchange" ;;
   esac
   corpus="$out/corpus/$target"
