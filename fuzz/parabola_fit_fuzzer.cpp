@@ -30,31 +30,14 @@
 #include <limits>
 
 #include "parabola.h"
+#include "point_input.h"
 
 namespace {
 
 using Real = long double;
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-  template <typename T>
-  T Raw() {
-    unsigned char bytes[sizeof(T)] = {};
-    for (unsigned char& b : bytes) b = Byte();
-    T value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+using fuzz::Input;
+using fuzz::Scale;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -62,26 +45,6 @@ constexpr double kSpecial[] = {0.0, -0.0, 1.0, -1.0, kNaN, kInf, -kInf, DBL_MAX,
                                1e154, 1e-300, 1e15, 0.5, 1e-9, 2.5, 1e9, 3e-308};
 constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100};
 
-struct Scale {
-  double offset = 0;
-  double unit = 1;
-};
-
-double Coordinate(Input& in, const Scale& scale) {
-  const std::uint8_t kind = in.Byte();
-  switch (kind % 8) {
-    case 0:
-      return in.Raw<double>();
-    case 1:
-      return kSpecial[in.Byte() % (sizeof kSpecial / sizeof kSpecial[0])];
-    case 2:
-    case 3:
-    case 4:
-      return scale.offset + static_cast<double>(static_cast<std::int8_t>(in.Byte()) % 16) * scale.unit;
-    default:
-      return scale.offset + static_cast<double>(in.Raw<std::int32_t>()) / 65536.0 * scale.unit;
-  }
-}
 
 [[noreturn]] void Fail() { __builtin_trap(); }
 void Check(bool condition) {
@@ -222,8 +185,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int k = 0; k < 3; ++k) {
     TExIndPoint& point = gd.IPoints[static_cast<std::size_t>(k) + 1];
     point.flg = true;
-    point.x = points[k].x = Coordinate(in, scale);
-    point.y = points[k].y = Coordinate(in, scale);
+    point.x = points[k].x = fuzz::Coordinate(in, scale, kSpecial);
+    point.y = points[k].y = fuzz::Coordinate(in, scale, kSpecial);
   }
   const int share = (flags >> 1) & 0x7F;
   double tolerance = in.Raw<double>();

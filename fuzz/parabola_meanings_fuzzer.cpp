@@ -23,7 +23,7 @@
 //   byte 2      the scale of well-scaled values, 10^(byte % 25 - 12)
 //   byte 3      the offset of well-scaled values, from a table
 //   then        the six coordinates (x1, y1, x2, y2, x3, y3), each a kind
-//               byte and its payload (see Coordinate), then the axis length
+//               byte and its payload (see fuzz::Coordinate), then the axis length
 //               the same way
 #include <cfloat>
 #include <cmath>
@@ -34,31 +34,14 @@
 #include <vector>
 
 #include "parabola.h"
+#include "point_input.h"
 
 namespace {
 
 using Real = long double;
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-
-  std::uint8_t Byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-
-  template <typename T>
-  T Raw() {
-    unsigned char bytes[sizeof(T)] = {};
-    for (unsigned char& b : bytes) b = Byte();
-    T value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t pos_ = 0;
-};
+using fuzz::Input;
+using fuzz::Scale;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -68,34 +51,10 @@ constexpr double kSpecial[] = {0.0,      -0.0,     1.0,     -1.0,     kNaN,     
                                DBL_MAX,  -DBL_MAX, DBL_MIN, -DBL_MIN, 4.9e-324, 1e308,   -1e308,
                                1e300,    -1e300,   1e154,   -1e154,   1e-300,   1e-154,  1e15,
                                -1e15,    0.5,      1e-9,    2.5,      1e9,      3e-308, 1.7e308};
-constexpr std::size_t kSpecialCount = sizeof kSpecial / sizeof kSpecial[0];
 
 // Offsets of well-scaled values: a small curve far from the origin as well as near it.
 constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100, 1e300, -1e300};
 
-struct Scale {
-  double offset = 0;
-  double unit = 1;
-};
-
-// One coordinate: by the kind byte a raw double, a table value, or an offset
-// plus a multiple of the unit (a small integer grid, where points coincide and
-// share an x often, or a finer one).
-double Coordinate(Input& in, const Scale& scale) {
-  const std::uint8_t kind = in.Byte();
-  switch (kind % 8) {
-    case 0:
-      return in.Raw<double>();
-    case 1:
-      return kSpecial[in.Byte() % kSpecialCount];
-    case 2:
-    case 3:
-    case 4:
-      return scale.offset + static_cast<double>(static_cast<std::int8_t>(in.Byte()) % 16) * scale.unit;
-    default:
-      return scale.offset + static_cast<double>(in.Raw<std::int32_t>()) / 65536.0 * scale.unit;
-  }
-}
 
 [[noreturn]] void Fail() { __builtin_trap(); }
 void Check(bool condition) {
@@ -298,10 +257,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     given[k] = (flags & 0xE0) != 0xE0 || (flags & (2 << k)) == 0;
     TExIndPoint& point = gd.IPoints[static_cast<std::size_t>(k) + 1];
     point.flg = given[k];
-    point.x = Coordinate(in, scale);
-    point.y = Coordinate(in, scale);
+    point.x = fuzz::Coordinate(in, scale, kSpecial);
+    point.y = fuzz::Coordinate(in, scale, kSpecial);
   }
-  const double xlL = Coordinate(in, scale);
+  const double xlL = fuzz::Coordinate(in, scale, kSpecial);
   const bool xln = (flags & 1) != 0;
 
   for (TPointsMeaning meaning : {TPointsMeaning::kTangents, TPointsMeaning::kThrough}) {
