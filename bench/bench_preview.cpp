@@ -1,9 +1,10 @@
-// Times what the dialog does on every key typed into a box, at 10000
-// divisions: the construction, the readout and (on Windows) drawing the
-// preview into the window, for each meaning of point 1 (the vertex, where the
-// end tangents meet, a point the curve passes). Prints the best and the
-// median of the runs in milliseconds per meaning, and the goal: all of it
-// within one frame, 16 ms.
+// Times what the dialog does on every key typed into a box: the
+// construction, the readout and (on Windows) drawing the preview into the
+// window, for each meaning of point 1 (the vertex, where the end tangents
+// meet, a point the curve passes) and each way of making the curve: 10000
+// divisions, and the fewest lines and tangent arcs within a tolerance of
+// 1e-6 of the curve's size. Prints the best and the median of the runs in
+// milliseconds, and the goal: all of it within one frame, 16 ms.
 //
 //   bench_preview [runs]
 #include <algorithm>
@@ -56,6 +57,8 @@ constexpr Meaning kMeanings[] = {
     {TPointsMeaning::kThrough, "through"},
 };
 
+const char* DrawnKind(TFitWay way) { return way == TFitWay::kTangentArcs ? "arcs" : "lines"; }
+
 int Run(const std::vector<std::u16string>& args) {
   const int runs = args.empty() ? 50 : std::max(1, static_cast<int>(TextToInt(args[0])));
   TGaibuData gd;
@@ -80,15 +83,29 @@ int Run(const std::vector<std::u16string>& args) {
   ::UpdateWindow(window.Handle());
 #endif
 
-  std::printf("preview at %d divisions, %d runs, best / median in ms:\n", static_cast<int>(kMostDivisions), runs);
+  // The points' spread, the size the tolerance is taken of.
+  const double size = PointDistance(-10, 10, 10.5, 11);
+  struct Way {
+    const char* label;
+    TFitWay way;
+  };
+  const Way ways[] = {{"10000 divisions", TFitWay::kDivisions},
+                      {"fewest lines at 1e-6 of the size", TFitWay::kFewestLines},
+                      {"tangent arcs at 1e-6 of the size", TFitWay::kTangentArcs}};
+  std::printf("preview, %d runs, best / median in ms:\n", runs);
+  for (const Way& w : ways) {
   for (const Meaning& m : kMeanings) {
     Figures construction, readout, drawing, total;
+    std::size_t drawn = 0;
     for (int run = 0; run < runs; ++run) {
       const Clock::time_point t0 = Clock::now();
       TPreview preview;
-      preview.parabola = ConstructParabola(gd, m.meaning, kMostDivisions - run % 2, true, 100);
+      // Every other run one division fewer or a hair finer, as typing changes the box.
+      const TCurveMaking making{w.way, kMostDivisions - run % 2, size * 1e-6 * (1 - 1e-9 * (run % 2))};
+      preview.parabola = ConstructParabola(gd, m.meaning, making, true, 100);
       const Clock::time_point t1 = Clock::now();
-      const std::u16string text = IntToText(WrittenLineCount(preview.parabola)) + u" " +
+      drawn = preview.parabola.arcs.empty() ? preview.parabola.curve.size() : preview.parabola.arcs.size();
+      const std::u16string text = IntToText(static_cast<std::int32_t>(drawn)) + u" " +
                                   FloatToText(LargestDeviation(preview.parabola));
       const Clock::time_point t2 = Clock::now();
 #if defined(_WIN32)
@@ -102,13 +119,14 @@ int Run(const std::vector<std::u16string>& args) {
       drawing.Add(Milliseconds(t3 - t2));
       total.Add(Milliseconds(t3 - t0));
     }
-    std::printf("%s:\n", m.label);
+    std::printf("%s, %s (%zu %s):\n", m.label, w.label, drawn, DrawnKind(w.way));
     std::printf("  construction %.3f / %.3f\n", construction.Best(), construction.Median());
     std::printf("  readout      %.3f / %.3f\n", readout.Best(), readout.Median());
 #if defined(_WIN32)
     std::printf("  drawing      %.3f / %.3f\n", drawing.Best(), drawing.Median());
 #endif
     std::printf("  all          %.3f / %.3f (goal: within one frame, 16 ms)\n", total.Best(), total.Median());
+  }
   }
   return 0;
 }

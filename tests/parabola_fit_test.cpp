@@ -219,7 +219,7 @@ TEST(FewestLines, NoneFewerOnAFineGridOfCornersAndEachWithinTheTolerance) {
       EXPECT_EQ(lines.back().to.y, c.points.end.y);
       double largest = 0;
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) EXPECT_TRUE(lines[i].from.x == lines[i - 1].to.x && lines[i].from.y == lines[i - 1].to.y);
+        if (i > 0) { EXPECT_TRUE(lines[i].from.x == lines[i - 1].to.x && lines[i].from.y == lines[i - 1].to.y); }
         largest = std::max(largest, ChordGap(curve, lines[i].u1, lines[i].u2, lines[i].from, lines[i].to));
       }
       EXPECT_LE(largest, tolerance * (1 + 1e-9));
@@ -347,8 +347,8 @@ TEST(TangentArcs, FewerThanTheFewestLinesAndHalfAsManyWhereTheLinesAreMany) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(relative));
       const std::size_t lines = Fit(c, TFitWay::kFewestLines, tolerance).curve.size();
       const std::size_t arcs = Fit(c, TFitWay::kTangentArcs, tolerance).arcs.size();
-      if (lines >= 10) EXPECT_LT(arcs, lines);
-      if (lines >= 50) EXPECT_LE(2 * arcs, lines);
+      if (lines >= 10) { EXPECT_LT(arcs, lines); }
+      if (lines >= 50) { EXPECT_LE(2 * arcs, lines); }
     }
   }
 }
@@ -404,8 +404,8 @@ TEST(FitWithinATolerance, BadAndExtremeTolerancesAndCurves) {
       ASSERT_EQ(wide.refusal, TRefusal::kNone) << c.name;
       long double t;
       const bool inside = VertexInside(Exact(wide.arc), t);
-      if (way == TFitWay::kFewestLines) EXPECT_EQ(wide.curve.size(), inside ? 2u : 1u) << c.name;
-      if (way == TFitWay::kTangentArcs) EXPECT_EQ(wide.arcs.size(), inside ? 4u : 2u) << c.name;
+      if (way == TFitWay::kFewestLines) { EXPECT_EQ(wide.curve.size(), inside ? 2u : 1u) << c.name; }
+      if (way == TFitWay::kTangentArcs) { EXPECT_EQ(wide.arcs.size(), inside ? 4u : 2u) << c.name; }
     }
     // Curves of 1e8 and of 1e-6 units, at a millionth of their size.
     for (const double scale : {1e8, 1e-6}) {
