@@ -354,22 +354,22 @@ void TFormWindow::CreateControls() {
   }
   // Wide enough for the longest caption the meanings give it.
   checkBox1_ = AddControl(panel1_, L"BUTTON", u"水平軸作図（補助線色）",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 230, 17,
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 216, 17,
                           kIdCheckBox1);
   // How the curve is made, right of the check box (Alt+W); the tolerance it
   // takes, right of the length (Alt+T), in the same unit.
-  AddLabelWithKey(panel1_, u"作図(&W)：", 256, 60, 47);
+  AddLabelWithKey(panel1_, u"作図(&W)：", 240, 60, 53);
   comboBox2_ = AddControl(panel1_, L"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                          0, 306, 55, 128, 120, kIdComboBox2);
+                          0, 297, 55, 137, 120, kIdComboBox2);
   for (const wchar_t* item : {L"分割数で", L"許容誤差で・線分", L"許容誤差で・円弧"}) {
     ::SendMessageW(comboBox2_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
   }
   AddLabel(panel1_, u"長さ：", 41, 83, 33);
   edit2_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 80, 73, 24, kIdEdit2);
   labelB_ = AddLabel(panel1_, u"LabelB", 159, 83, 37);
-  AddLabelWithKey(panel1_, u"許容誤差(&T)：", 204, 83, 72);
-  edit3_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 280, 80, 73, 24, kIdEdit3);
-  labelC_ = AddLabel(panel1_, u"LabelC", 359, 83, 37);
+  AddLabelWithKey(panel1_, u"許容誤差(&T)：", 212, 83, 77);
+  edit3_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 292, 80, 70, 24, kIdEdit3);
+  labelC_ = AddLabel(panel1_, u"LabelC", 366, 83, 48);
   AddLabel(panel1_, u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。", 8, 107, 410);
   labelM_ = AddControl(panel1_, L"STATIC", u"LabelM", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
                        1, 125, 437, 16, kIdNone);

@@ -32,14 +32,23 @@ lay_folder() {  # folder, exchange file content ("" for none)
 # file), so that a comparison with it fails rather than compare the request
 # with itself.
 expected_reply() {  # folder, divisions, axis, length[, meaning] -> path of the expected reply
-  local copy="$1.expected" code=0 points=()
+  local points=()
   [ -n "${5:-}" ] && points=(--points "$5")
+  front_end_reply "$1" "${points[@]}" -- "$2" "$3" "$4"
+}
+
+# The same with the options given before the folder and the values after
+# the "--", as parabola_cli takes them.
+front_end_reply() {  # folder, options..., --, values... -> path of the expected reply
+  local folder=$1 copy="$1.expected" code=0 options=()
+  shift
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do options+=("$1"); shift; done
+  shift
   rm -rf "$copy"
-  cp -r "$1" "$copy"
-  bounded 120 "the native front end in $copy" "$cli" "${points[@]}" "$copy" "$2" "$3" "$4" >/dev/null 2>&1 ||
-    code=$?
+  cp -r "$folder" "$copy"
+  bounded 120 "the native front end in $copy" "$cli" "${options[@]}" "$copy" "$@" >/dev/null 2>&1 || code=$?
   if [ "$code" -ne 0 ] || [ ! -f "$copy/JWC_TEMP.TXT" ] ||
-     { [ -f "$1/JWC_TEMP.TXT" ] && cmp -s "$1/JWC_TEMP.TXT" "$copy/JWC_TEMP.TXT"; }; then
+     { [ -f "$folder/JWC_TEMP.TXT" ] && cmp -s "$folder/JWC_TEMP.TXT" "$copy/JWC_TEMP.TXT"; }; then
     echo "  the native front end wrote no reply in $copy (exit code $code)" >&2
     rm -f "$copy/JWC_TEMP.TXT"
   fi
@@ -155,4 +164,53 @@ control() {  # id, field
 # Crops the screen to a control (or the window) into a PNG.
 shoot() {  # png, left, top, width, height
   import -window root -crop "${4}x${5}+${2}+${3}" +repage "$1" 2>/dev/null
+}
+
+# The layout at a DPI: every label's and button's text whole (the check box's
+# beside its box), the list's chosen item whole beside its arrow, and no two
+# controls overlapping.
+expect_layout() {  # dpi, what
+  local said
+  if said=$(python3 - "$1" "$scratch/window.txt" <<'PY' 2>&1
+import sys
+dpi, path = int(sys.argv[1]), sys.argv[2]
+controls = []
+for line in open(path, encoding="utf-8"):
+    f = line.split()
+    if f[0] == "control" and f[1] != "ZentoParabolaPanel":
+        controls.append((f[1], int(f[2]), *map(int, f[3:8]), " ".join(f[8:-1])))
+problems = []
+for cls, ident, left, top, width, height, text_width, text in controls:
+    room = width
+    if ident == 102:
+        room -= 18 * dpi // 96       # the check box's box
+    if cls == "ComboBox":
+        room -= 24 * dpi // 96       # the arrow and the edges
+    if cls in ("Static", "Button", "ComboBox") and text_width > room:
+        problems.append(f"'{text}' is {text_width} wide in {room}")
+for i, a in enumerate(controls):
+    for b in controls[i + 1:]:
+        if (a[2] < b[2] + b[4] and b[2] < a[2] + a[4] and a[3] < b[3] + b[5] and b[3] < a[3] + a[5]):
+            problems.append(f"'{a[7] or a[0]}' {a[2:6]} and '{b[7] or b[0]}' {b[2:6]} overlap")
+if len(controls) < 12:
+    problems.append(f"only {len(controls)} controls read")
+if problems:
+    sys.exit("; ".join(problems))
+PY
+  ); then
+    pass "$2: every text is whole and no controls overlap"
+  else
+    fail "$2: $said"
+  fi
+}
+
+# Passes when the two pictures differ in some pixels.
+expect_change() {  # before, after, what
+  local differing
+  differing=$(compare -metric AE "$1" "$2" null: 2>&1)
+  if [ -n "$differing" ] && [ "${differing%% *}" != 0 ] && [[ ${differing%% *} =~ ^[0-9.e+]+$ ]]; then
+    pass "$3 ($differing pixels differ)"
+  else
+    fail "$3: the pictures do not differ ($differing)"
+  fi
 }

@@ -99,16 +99,6 @@ read_showing() {  # meaning index
 shoot_preview() {  # png
   shoot "$1" "$(control 104 3)" "$(control 104 4)" "$(control 104 5)" "$(control 104 6)"
 }
-# Passes when the two pictures differ in some pixels.
-expect_change() {  # before, after, what
-  local differing
-  differing=$(compare -metric AE "$1" "$2" null: 2>&1)
-  if [ -n "$differing" ] && [ "${differing%% *}" != 0 ] && [[ ${differing%% *} =~ ^[0-9.e+]+$ ]]; then
-    pass "$3 ($differing pixels differ)"
-  else
-    fail "$3: the pictures do not differ ($differing)"
-  fi
-}
 # Passes when both files are as laid and nothing else was written.
 expect_untouched() {  # folder, what
   if cmp -s "$1/JWC_TEMP.TXT" "$1.host" && cmp -s "$1/parabola.dat" "$1.settings" &&
@@ -133,44 +123,6 @@ ok_writes_front_ends() {  # folder, meaning word, what
   press_and_end "$3: OK" Return
   same_file "$1/JWC_TEMP.TXT" "$expected" "$3: OK writes what parabola_cli --points $2 writes"
   same_file "$1/parabola.dat" "${expected%/*}/parabola.dat" "$3: OK stores the settings parabola_cli --points $2 stores"
-}
-
-# The layout at a DPI: every label's and button's text whole (the check box's
-# beside its box), the list's chosen item whole beside its arrow, and no two
-# controls overlapping.
-expect_layout() {  # dpi, what
-  local said
-  if said=$(python3 - "$1" "$scratch/window.txt" <<'PY' 2>&1
-import sys
-dpi, path = int(sys.argv[1]), sys.argv[2]
-controls = []
-for line in open(path, encoding="utf-8"):
-    f = line.split()
-    if f[0] == "control" and f[1] != "ZentoParabolaPanel":
-        controls.append((f[1], int(f[2]), *map(int, f[3:8]), " ".join(f[8:-1])))
-problems = []
-for cls, ident, left, top, width, height, text_width, text in controls:
-    room = width
-    if ident == 102:
-        room -= 18 * dpi // 96       # the check box's box
-    if cls == "ComboBox":
-        room -= 24 * dpi // 96       # the arrow and the edges
-    if cls in ("Static", "Button", "ComboBox") and text_width > room:
-        problems.append(f"'{text}' is {text_width} wide in {room}")
-for i, a in enumerate(controls):
-    for b in controls[i + 1:]:
-        if (a[2] < b[2] + b[4] and b[2] < a[2] + a[4] and a[3] < b[3] + b[5] and b[3] < a[3] + a[5]):
-            problems.append(f"'{a[7] or a[0]}' {a[2:6]} and '{b[7] or b[0]}' {b[2:6]} overlap")
-if len(controls) < 12:
-    problems.append(f"only {len(controls)} controls read")
-if problems:
-    sys.exit("; ".join(problems))
-PY
-  ); then
-    pass "$2: every text is whole and no controls overlap"
-  else
-    fail "$2: $said"
-  fi
 }
 
 echo "== the meaning of point 1 in the dialog under Wine"

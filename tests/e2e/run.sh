@@ -21,8 +21,9 @@ source "$root/tests/e2e/lib.sh"
 
 echo "== end-to-end tests of the dialog under Wine"
 
-# The sixth line is the meaning of point 1: 0, the vertex, when none was stored.
-settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n0\r\n'
+# The sixth line is the meaning of point 1: 0, the vertex, when none was
+# stored; the seventh and eighth the way (0, by divisions) and the tolerance.
+settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n'
 expect_settings() {  # folder, expected content, what
   if printf '%s' "$2" | cmp -s - "$1/parabola.dat"; then
     pass "$3"
@@ -53,8 +54,9 @@ lay_folder "$dir" "$host_file"
 expected=$(expected_reply "$dir" 12 0 250)
 if start_dialog "$dir"; then
   clear_box; type_text 12
-  # Past the list of point 1's meaning to the check box, then to the length.
-  keys Tab Tab space Tab
+  # Past the list of point 1's meaning to the check box, then past the list
+  # of ways to the length (the tolerance box is greyed by divisions).
+  keys Tab Tab space Tab Tab
   clear_box; type_text 250
   press_and_end "typed values" Return
   same_file "$dir/JWC_TEMP.TXT" "$expected" "typed values write the expected reply"
@@ -70,10 +72,10 @@ else
 fi
 
 # 3. Cancel by its access key Alt+N, Esc, closing the window, and Enter while
-# the Cancel button has the focus (the fifth stop of the tab order from the
-# divisions box: the list, the check box, the length, OK, Cancel): both files
-# stay untouched.
-for way in "alt+n" "Escape" "alt+F4" "Tab Tab Tab Tab Tab Return"; do
+# the Cancel button has the focus (the sixth stop of the tab order from the
+# divisions box: the list, the check box, the list of ways, the length, OK,
+# Cancel; the tolerance box is greyed by divisions): both files stay untouched.
+for way in "alt+n" "Escape" "alt+F4" "Tab Tab Tab Tab Tab Tab Return"; do
   dir=$scratch/cancel
   lay_folder "$dir" "$host_file"
   printf '10\r\n20\r\n5\r\n0\r\n3\r\n' > "$dir/parabola.dat"
