@@ -21,6 +21,7 @@ const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";       // 実寸mm
 const std::u16string kWorking = u"\u51E6\u7406\u4E2D\u3067\u3059";                    // 処理中です
 const std::u16string kLineCount = u"\u7DDA\u6570 ";                                 // 線数
 const std::u16string kArcCount = u"\u5186\u5F27\u6570 ";                          // 円弧数
+const std::u16string kToleranceNotHeld = u"この許容誤差は保てません";
 const std::u16string kDeviation = u"\u6700\u5927\u8AA4\u5DEE ";                      // 最大誤差
 const std::u16string kNoPoints =
     u"\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093";
@@ -187,8 +188,9 @@ void TForm1::UpdatePreview() {
     view_.SetButton1Enabled(refusal == TRefusal::kNone);
     if (refusal != TRefusal::kNone) {
       preview.message = RefusalText(refusal, preview.parabola.meaning);
-      // A tolerance that cannot be held is said where the count would stand.
-      view_.SetReadoutText(refusal == TRefusal::kToleranceTooFine ? preview.message : u"");
+      // A tolerance that cannot be held is said where the count would stand,
+      // briefly: the picture says why.
+      view_.SetReadoutText(refusal == TRefusal::kToleranceTooFine ? kToleranceNotHeld : u"");
       view_.ShowPreview(preview);
       return;
     }

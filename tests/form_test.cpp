@@ -486,3 +486,102 @@ TEST_F(FormTest, ARefusedTripleGreysOk) {
   EXPECT_EQ(test::ReadBytes(Exchange()), host);
   EXPECT_EQ(test::ReadBytes(Settings()), "1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n");
 }
+
+// The way of making the curve and the tolerance: stored in the seventh and
+// eighth lines, shown in the list and the box, the box of the other way
+// greyed; files of earlier versions and unknown values read as divisions
+// with a tolerance of 0.01.
+TEST_F(FormTest, TheWayAndTheToleranceAreStoredAndShown) {
+  struct Case {
+    const char* tail;  // after the sixth line
+    int way;
+    const char16_t* tolerance;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"", 0, u"0.01", "0\r\n0.01\r\n"},  // a file of the earlier version
+      {"1\r\n0.5\r\n", 1, u"0.5", "1\r\n0.5\r\n"},
+      {"2\r\n0.001\r\n", 2, u"0.001", "2\r\n0.001\r\n"},
+      {"2\r\n", 2, u"0.01", "2\r\n0.01\r\n"},
+      {"3\r\n0.5\r\n", 0, u"0.5", "0\r\n0.5\r\n"},
+      {"arcs\r\n-2\r\n", 0, u"0.01", "0\r\n0.01\r\n"},
+      {"1\r\nabc\r\n", 1, u"0.01", "1\r\n0.01\r\n"},
+      {"1\r\n1e999\r\n", 1, u"0.01", "1\r\n0.01\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    WriteSettings(std::string("1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n") + c.tail);
+    WriteExchange("hp1 15 6\r\nhp2 0 0\r\nhp3 30 0\r\n");
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    EXPECT_EQ(view.ComboBox2Index(), c.way);
+    EXPECT_EQ(U8(view.Edit3Text()), U8(c.tolerance));
+    EXPECT_EQ(view.Edit1Enabled(), c.way == 0);
+    EXPECT_EQ(view.Edit3Enabled(), c.way != 0);
+    EXPECT_EQ(view.LabelCText(), kRealUnit);
+    EXPECT_EQ(view.Preview().parabola.way, static_cast<TFitWay>(c.way));
+    form.Button1Click();
+    EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n") + c.stored);
+  }
+}
+
+// Choosing a way redraws the preview and the readout (線数 or 円弧数), OK
+// writes what the construction of that way writes, and a tolerance that
+// cannot be held, or is no number, greys OK and says why; by divisions a
+// tolerance box that holds no number keeps the stored tolerance.
+TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
+  const std::string host = "hp1 15 6\r\nhp2 0 0\r\nhp3 30 0\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n";
+  for (const int index : {1, 2}) {
+    SCOPED_TRACE(index);
+    WriteExchange(host);
+    WriteSettings("1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.001\r\n");
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    EXPECT_EQ(U8(view.ReadoutText()).substr(0, 11), "\u7DDA\u6570 8\u3000");  // 線数 8: 7 divisions and the vertex
+    view.SetComboBox2Index(index);
+    form.ComboBox2Change();
+    EXPECT_FALSE(view.Edit1Enabled());
+    EXPECT_TRUE(view.Edit3Enabled());
+    const auto way = static_cast<TFitWay>(index);
+    GaibuProbeFor expected(host);
+    const TParabola built = ConstructParabola(expected.g, TPointsMeaning::kThrough, TCurveMaking{way, 7, 0.001}, true, 10);
+    AppendParabolaCommands(expected.g, built);
+    const std::string count = index == 2 ? "\u5186\u5F27\u6570 " + std::to_string(built.arcs.size())
+                                         : "\u7DDA\u6570 " + std::to_string(built.curve.size());
+    EXPECT_EQ(U8(view.ReadoutText()).substr(0, count.size() + 3), count + "\u3000");
+    EXPECT_EQ(view.Preview().parabola.arcs.size(), built.arcs.size());
+
+    // Too fine, then no number: OK greyed and Enter does nothing.
+    for (const char16_t* bad : {u"1e-300", u"abc"}) {
+      view.SetEdit3Text(bad);
+      form.Edit3Change();
+      EXPECT_FALSE(view.Button1Enabled());
+      EXPECT_FALSE(view.Preview().message.empty());
+      form.Button1Click();
+      EXPECT_EQ(view.destroyed, 0);
+    }
+    EXPECT_EQ(U8(view.ReadoutText()), "");
+    view.SetEdit3Text(u"1e-300");
+    form.Edit3Change();
+    EXPECT_NE(U8(view.ReadoutText()).find("\u4FDD\u3066\u307E\u305B\u3093"), std::string::npos);  // 保てません
+    view.SetEdit3Text(u"0.001");
+    form.Edit3Change();
+    EXPECT_TRUE(view.Button1Enabled());
+    form.Button1Click();
+    EXPECT_EQ(test::ReadBytes(Exchange()), expected.Reply());
+    EXPECT_EQ(test::ReadBytes(Settings()),
+              "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n" + std::to_string(index) + "\r\n0.001\r\n");
+  }
+  // By divisions the tolerance box is greyed: what it holds is kept only when
+  // it is a tolerance at all.
+  WriteExchange(host);
+  WriteSettings("1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n");
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  view.SetEdit3Text(u"abc");
+  form.Button1Click();
+  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n");
+}

@@ -380,7 +380,8 @@ void TFormWindow::CreateControls() {
                         0, 100, 4, 130, 35, IDCANCEL);
 
   preview_ = AddControl(panel3_, kPreviewClass, u"", WS_CHILD | WS_VISIBLE, 0, 6, 6, 252, 150, kIdPreview);
-  readout_ = AddControl(panel3_, L"STATIC", u"", kLabelStyle, 0, 6, 161, 252, 16, kIdReadout);
+  // As wide as the panel allows: "円弧数 N　最大誤差 0.0009999 実寸mm" at 144 DPI takes it all.
+  readout_ = AddControl(panel3_, L"STATIC", u"", kLabelStyle, 0, 3, 161, 258, 16, kIdReadout);
 
   // The boxes take numbers only: typing limits, and no input method that
   // would turn the digits into full-width ones.
