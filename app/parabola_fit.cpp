@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "gaibu/util/number_text.h"
+
 namespace {
 
 using Real = long double;
@@ -51,6 +53,10 @@ Vec PointAt(const TParabolaArc& arc, Real t) {
 
 TPointD Rounded(Vec p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
+// A number as the host reads it back from the exchange file: written with 15
+// significant digits.
+double AsWritten(double value) { return TextToFloat(FloatToText(value)); }
+
 // ---------------------------------------------------------------- lines
 
 // The farthest parameter up to `to` whose chord from `from` stays within the
@@ -70,6 +76,22 @@ Real FarthestChord(const TParabolaArc& arc, Real from, Real to, Real tolerance) 
     }
   }
   return lo;
+}
+
+// The largest coordinate, in size, of the curve from t = 0 to 1: at an end,
+// or where x or y turns back (x(t) and y(t) are quadratics).
+Real LargestCoordinate(const TParabolaArc& arc) {
+  Real largest = 0;
+  auto take = [&](Real t) {
+    if (!(t >= 0 && t <= 1)) return;
+    const Vec p = PointAt(arc, t);
+    largest = std::max({largest, std::fabs(p.x), std::fabs(p.y)});
+  };
+  take(0);
+  take(1);
+  take((arc.sx - arc.tx) / (arc.sx - 2 * arc.tx + arc.ex));
+  take((arc.sy - arc.ty) / (arc.sy - 2 * arc.ty + arc.ey));
+  return largest;
 }
 
 // The joints' parameters: the start, the vertex when inside, the end.
@@ -532,6 +554,9 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
     const Vec exact = PointAt(curve.arc, curve.vertexT);
     offCurve = Norm(Of(curve.vertex) - exact);
   }
+  // Corners are written with 15 significant digits: each may move by half a
+  // unit in the last of them, and every line with it.
+  offCurve += 5e-15L * LargestCoordinate(curve.arc);
   if (!(offCurve < tolerance)) return TFit{};
   const Real within = tolerance - offCurve;
   const std::vector<Real> stops = Stops(curve);
@@ -603,9 +628,16 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
       pieces.push_back(turned);
     }
   }
+  // The host reads the centre and the radius as written, to 15 significant
+  // digits: each arc's error is worked out again with those numbers, on the
+  // curve from the start (the arm after the vertex was marched from the end).
   TFit fit;
   Real worst = 0;
-  for (const Piece& piece : pieces) {
+  for (Piece piece : pieces) {
+    piece.centre = {AsWritten(static_cast<double>(piece.centre.x)), AsWritten(static_cast<double>(piece.centre.y))};
+    piece.radius = AsWritten(static_cast<double>(piece.radius));
+    piece.error = PieceError(forward.c, piece);
+    if (!(piece.error <= tolerance * (1 - 1e-12L))) return TFit{};
     fit.arcs.push_back(Written(piece));
     worst = std::max(worst, piece.error);
   }

@@ -493,11 +493,12 @@ void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
     for (const TParabolaLine& line : parabola.curve) {
       if (IsWrittenLine(line)) drawLine(line.from, line.to);
     }
-    // Arcs as arcs. The picture's y runs down, so an arc counter-clockwise in
-    // the drawing runs clockwise on the screen. An arc so flat that it
-    // strays less than a tenth of a pixel from its chord, or so large that
-    // its circle leaves the device's range, is drawn as that chord.
-    const int oldDirection = ::SetArcDirection(memory, AD_CLOCKWISE);
+    // Arcs as arcs, counter-clockwise from the start angle to the end angle
+    // as seen, as the host draws them (the picture shows y upwards, so the
+    // turn looks the same). An arc so flat that it strays less than a tenth
+    // of a pixel from its chord, or so large that its circle leaves the
+    // device's range, is drawn as that chord.
+    const int oldDirection = ::SetArcDirection(memory, AD_COUNTERCLOCKWISE);
     for (const TChainArc& arc : parabola.arcs) {
       const TPointD first = PreviewFit::ArcEnd(arc, arc.startAngle), last = PreviewFit::ArcEnd(arc, arc.endAngle);
       const double pixels = arc.radius * fit.Scale();

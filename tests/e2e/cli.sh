@@ -175,6 +175,18 @@ for points in vertex tangents through; do
   done
   [ "${counted[arcs]}" -lt "${counted[fewest]}" ] && pass "$points: ${counted[arcs]} arcs for ${counted[fewest]} lines" ||
     fail "$points: ${counted[arcs]} arcs are not fewer than ${counted[fewest]} lines"
+  # The picture of the reply draws every arc.
+  svg_tool="$native/tools/exchange_svg"
+  if [ -x "$svg_tool" ]; then
+    bounded 60 "exchange_svg" "$svg_tool" "$scratch/arcs-$points/JWC_TEMP.TXT" "$scratch/arcs-$points.svg" >/dev/null 2>&1
+    title=$(grep -o "[0-9]* arcs\?<" "$scratch/arcs-$points.svg" | head -n 1)
+    arcs_drawn=$(grep -oE 'class="arc[" ]' "$scratch/arcs-$points.svg" | wc -l)
+    if [ "$title" = "${counted[arcs]} arcs<" ] && [ "$arcs_drawn" -eq "${counted[arcs]}" ]; then
+      pass "$points: exchange_svg draws the ${counted[arcs]} arcs of the reply"
+    else
+      fail "$points: exchange_svg's picture names '$title' and draws $arcs_drawn arcs for ${counted[arcs]}"
+    fi
+  fi
 done
 for way in fewest arcs; do
   for bad in 0 -1 abc 1e999 nan; do

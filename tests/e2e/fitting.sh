@@ -122,6 +122,57 @@ shoot_preview() {  # png
   shoot "$1" "$(control 104 3)" "$(control 104 4)" "$(control 104 5)" "$(control 104 6)"
 }
 
+# The preview draws the arcs the front end writes, where they are and only
+# there: the window's fit (equal scale, y up, the extent of the points, the
+# auxiliary line and the arcs' ends, a margin of 16 pixels at 96 DPI) maps
+# points sampled along each arc (counter-clockwise from its start angle to its
+# end angle) onto black pixels, and black pixels lie near them.
+expect_arcs_drawn() {  # png, folder, dpi
+  local expected said
+  # shellcheck disable=SC2046  # the options are words
+  expected=$(front_end_reply "$2" $(options 2 0.001))
+  if said=$(python3 2>&1 - "$1" "$expected" "$(control 104 5)" "$(control 104 6)" "$3" <<'PY'
+import math, subprocess, sys
+png, reply, width, height, dpi = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+lines = open(reply, encoding="ascii").read().splitlines()
+arcs = [list(map(float, l.split()[1:6])) for l in lines if l.startswith("ci ")]
+segments = [list(map(float, l.split())) for l in lines if l and (l[0].isdigit() or l[0] == "-")]
+def on_arc(a, angle):
+    return a[0] + a[2] * math.cos(math.radians(angle)), a[1] + a[2] * math.sin(math.radians(angle))
+points = [(15, 6), (0, 0), (30, 0)]
+ends = [on_arc(a, a[3]) for a in arcs] + [on_arc(a, a[4]) for a in arcs]
+xs = [p[0] for p in points + ends] + [v for s in segments for v in (s[0], s[2])]
+ys = [p[1] for p in points + ends] + [v for s in segments for v in (s[1], s[3])]
+margin = 16 * dpi // 96
+scale = min((width - 2 * margin) / (max(xs) - min(xs)), (height - 2 * margin) / (max(ys) - min(ys)))
+cx, cy = (min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2
+def pixel(x, y):
+    return round(width / 2 + (x - cx) * scale), round(height / 2 - (y - cy) * scale)
+ppm = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
+def black(x, y):
+    i = 3 * (y * width + x)
+    return 0 <= x < width and 0 <= y < height and max(ppm[i:i + 3]) < 60
+samples = []
+for a in arcs:
+    sweep = (a[4] - a[3]) % 360
+    for k in range(41):
+        samples.append(pixel(*on_arc(a, a[3] + sweep * k / 40)))
+missing = [p for p in samples if not any(black(p[0] + dx, p[1] + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1))]
+if len(missing) > len(samples) // 20:
+    sys.exit(f"{len(missing)} of {len(samples)} points of the arcs have no black pixel, e.g. {missing[:3]}")
+near = set((x + dx, y + dy) for x, y in samples for dx in range(-3, 4) for dy in range(-3, 4))
+stray = [(x, y) for y in range(1, height - 1) for x in range(1, width - 1) if black(x, y) and (x, y) not in near]
+if len(stray) > 20:
+    sys.exit(f"{len(stray)} black pixels away from the arcs, e.g. {stray[:3]}")
+print(f"{len(samples) - len(missing)} of {len(samples)} points drawn, {len(stray)} black pixels elsewhere")
+PY
+  ); then
+    pass "$3 DPI: the preview draws the arcs where they are ($said)"
+  else
+    fail "$3 DPI: the preview's arcs: $said"
+  fi
+}
+
 echo "== the ways of making the curve in the dialog under Wine"
 
 # 1. Each stored way: the list shows it, its boxes are enabled, the readout
@@ -142,6 +193,8 @@ for dpi in 96 144; do
       if [ "$w" = 2 ]; then
         read -r _ cl ct cw ch < <(grep '^client ' "$scratch/window.txt")
         shoot "$artifacts/arcs-$dpi.png" "$cl" "$ct" "$cw" "$ch"
+        shoot_preview "$scratch/arcs-preview.png"
+        expect_arcs_drawn "$scratch/arcs-preview.png" "$dir" "$dpi"
       fi
       ok_writes_front_ends "$dir" "$w" 0.001 "stored $w at $dpi DPI"
     else
