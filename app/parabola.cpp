@@ -359,6 +359,14 @@ TRefusal ArcOf(const TParabola& parabola, TPointsMeaning meaning, TParabolaArc& 
   return ArcThrough(parabola.point1, parabola.start, parabola.end, arc);
 }
 
+// The indicated points taken into the parabola and read as the arc of the
+// meaning, into its arc; why not, when they make none.
+TRefusal TakeArc(const TGaibuData& gd, TPointsMeaning meaning, TParabola& parabola) {
+  parabola.meaning = meaning;
+  TakePoints(gd, parabola);
+  return ArcOf(parabola, meaning, parabola.arc);
+}
+
 TPointD Rounded(Real x, Real y) { return {static_cast<double>(x), static_cast<double>(y)}; }
 
 TPointD Corner(const TParabolaArc& arc, Real t) {
@@ -419,9 +427,7 @@ void AddArcAuxiliary(TPointsMeaning meaning, double xlL, TParabola& parabola) {
 // The construction for the meanings given by an arc.
 TParabola ConstructArc(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL) {
   TParabola parabola;
-  parabola.meaning = meaning;
-  TakePoints(gd, parabola);
-  parabola.refusal = ArcOf(parabola, meaning, parabola.arc);
+  parabola.refusal = TakeArc(gd, meaning, parabola);
   if (parabola.refusal != TRefusal::kNone) return parabola;
   parabola.curve.reserve(static_cast<std::size_t>(sep < 1 ? 1 : sep) + 1);
   bool finite = true;
@@ -481,9 +487,9 @@ TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurv
     const Walk walk = Prepare(gd, xln, xlL, parabola);
     arc = FrameArc(walk, parabola);
   } else {
-    TakePoints(gd, parabola);
-    parabola.refusal = ArcOf(parabola, meaning, arc);
+    parabola.refusal = TakeArc(gd, meaning, parabola);
     if (parabola.refusal != TRefusal::kNone) return parabola;
+    arc = parabola.arc;
   }
   if (!(making.tolerance > 0) || !std::isfinite(making.tolerance)) {
     parabola.refusal = TRefusal::kToleranceNotPositive;
@@ -549,8 +555,7 @@ TParabola ConstructParabola(const TGaibuData& gd, std::int32_t sep, bool xln, do
 TRefusal RefusalFor(const TGaibuData& gd, TPointsMeaning meaning) {
   if (meaning == TPointsMeaning::kVertex) return TRefusal::kNone;
   TParabola parabola;
-  TakePoints(gd, parabola);
-  return ArcOf(parabola, meaning, parabola.arc);
+  return TakeArc(gd, meaning, parabola);
 }
 
 void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
@@ -610,9 +615,7 @@ std::int32_t DivisionsForTolerance(const TGaibuData& gd, double tolerance) {
 std::int32_t DivisionsForTolerance(const TGaibuData& gd, TPointsMeaning meaning, double tolerance) {
   if (meaning != TPointsMeaning::kVertex) {
     TParabola parabola;
-    parabola.meaning = meaning;
-    TakePoints(gd, parabola);
-    if (ArcOf(parabola, meaning, parabola.arc) != TRefusal::kNone) return kMostDivisions;
+    if (TakeArc(gd, meaning, parabola) != TRefusal::kNone) return kMostDivisions;
     for (std::int32_t divisions = kFewestDivisions; divisions < kMostDivisions; ++divisions) {
       bool within = true;
       WalkArc(parabola, divisions, [&within, &parabola, tolerance](const TParabolaLine& line) {
