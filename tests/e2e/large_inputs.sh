@@ -113,8 +113,9 @@ for row in "${cases[@]}"; do
   fi
   if [ -n "$divisions" ]; then
     clear_box; type_text "$divisions"
-    # Past the list of point 1's meaning and the check box to the length.
-    keys Tab Tab Tab
+    # Past the list of point 1's meaning, the check box and the list of ways
+    # to the length.
+    keys Tab Tab Tab Tab
     clear_box; type_text "$length"
   fi
   t0=$(now)
@@ -133,11 +134,12 @@ for row in "${cases[@]}"; do
   same_file "$reply" "$expected" "$what: the reply is the native front end's"
 
   settings="$dir/parabola.dat"
-  # Six lines: the window's place, which the front end does not know, then
-  # the divisions, the check box, the length and the meaning of point 1.
-  if problem=$(unreadable "$settings" 2>&1) && [ "$(grep -c '' "$settings")" -eq 6 ] &&
-     [ "$(tail -n 4 "$settings")" = "$(tail -n 4 "$(dirname "$expected")/parabola.dat")" ]; then
-    pass "$what: the settings file holds the 6 values"
+  # Eight lines: the window's place, which the front end does not know, then
+  # the divisions, the check box, the length, the meaning of point 1, the
+  # way and the tolerance.
+  if problem=$(unreadable "$settings" 2>&1) && [ "$(grep -c '' "$settings")" -eq 8 ] &&
+     [ "$(tail -n 6 "$settings")" = "$(tail -n 6 "$(dirname "$expected")/parabola.dat")" ]; then
+    pass "$what: the settings file holds the 8 values"
   else
     fail "$what: settings file ${problem:-}: $(head -c 64 "$settings" 2>/dev/null | od -An -c | tr -s ' \n' ' ')"
   fi
