@@ -45,14 +45,9 @@ constexpr double kSpecial[] = {0.0, -0.0, 1.0, -1.0, kNaN, kInf, -kInf, DBL_MAX,
                                1e154, 1e-300, 1e15, 0.5, 1e-9, 2.5, 1e9, 3e-308};
 constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100};
 
-
-[[noreturn]] void Fail() { __builtin_trap(); }
-void Check(bool condition) {
-  if (!condition) Fail();
-}
-
-bool Finite(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool Same(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
+using fuzz::Check;
+using fuzz::Finite;
+using fuzz::Same;
 
 // The exact curve, evaluated here on its own terms.
 struct Curve {

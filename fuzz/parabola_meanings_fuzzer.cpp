@@ -55,14 +55,9 @@ constexpr double kSpecial[] = {0.0,      -0.0,     1.0,     -1.0,     kNaN,     
 // Offsets of well-scaled values: a small curve far from the origin as well as near it.
 constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100, 1e300, -1e300};
 
-
-[[noreturn]] void Fail() { __builtin_trap(); }
-void Check(bool condition) {
-  if (!condition) Fail();
-}
-
-bool Finite(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-bool Same(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
+using fuzz::Check;
+using fuzz::Finite;
+using fuzz::Same;
 
 // The exact curve (1−t)²S + 2t(1−t)T + t²E, evaluated here on its own terms.
 struct Curve {

@@ -1,13 +1,26 @@
 // The bytes of a fuzz input read as points: raw doubles, values from a table
 // of awkward ones, or well-scaled values around an offset, so that accepted
-// constructions are reached as often as refused ones. Missing bytes read as zero.
+// constructions are reached as often as refused ones. Missing bytes read as
+// zero. And the checks the point targets share.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "gaibu/util/myfunc.h"
+
 namespace fuzz {
+
+/// A failed check stops the target at once, as a crash the fuzzer keeps.
+[[noreturn]] inline void Fail() { __builtin_trap(); }
+inline void Check(bool condition) {
+  if (!condition) Fail();
+}
+
+inline bool Finite(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+inline bool Same(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
 
 class Input {
  public:

@@ -336,16 +336,9 @@ TEST(ParabolaArcCommands, TheAuxiliaryLinesComeBeforeTheCurveInColourNine) {
 TEST(CrossBuild, ParabolaMeaningReplies) {
   const test::DigestFolder digests;
   std::vector<std::u16string> lines;
-  std::uint64_t state = 20261217;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 11;
-  };
-  // A multiple of 2^-20 in (−1, 1), times a power of two.
-  auto value = [&next](int scale) {
-    return static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) / 1048576.0 *
-           std::ldexp(1.0, scale);
-  };
+  test::DigestNumbers numbers(20261217);
+  auto next = [&numbers] { return numbers.Next(); };
+  auto value = [&numbers](int scale) { return numbers.Value(scale); };
   for (int i = 0; i < 400; ++i) {
     const int scale = static_cast<int>(next() % 20) - 6;
     Triple in{{value(scale), value(scale)}, {value(scale), value(scale)}, {value(scale), value(scale)}};

@@ -439,15 +439,9 @@ TEST(FitWithinATolerance, BadAndExtremeTolerancesAndCurves) {
 TEST(CrossBuild, ParabolaFitReplies) {
   const test::DigestFolder digests;
   std::vector<std::u16string> lines;
-  std::uint64_t state = 20261218;
-  auto next = [&state] {
-    state = state * 6364136223846793005ull + 1442695040888963407ull;
-    return state >> 11;
-  };
-  auto value = [&next](int scale) {
-    return static_cast<double>(static_cast<std::int64_t>(next() % 2000001) - 1000000) / 1048576.0 *
-           std::ldexp(1.0, scale);
-  };
+  test::DigestNumbers numbers(20261218);
+  auto next = [&numbers] { return numbers.Next(); };
+  auto value = [&numbers](int scale) { return numbers.Value(scale); };
   for (int i = 0; i < 120; ++i) {
     const int scale = static_cast<int>(next() % 20) - 6;
     const Triple in{{value(scale), value(scale)}, {value(scale), value(scale)}, {value(scale), value(scale)}};

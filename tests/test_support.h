@@ -2,6 +2,7 @@
 // of the exchange object's protected state.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -54,6 +55,25 @@ class DigestFolder {
  private:
   std::unique_ptr<ScratchDir> scratch_;
   std::u16string dir_;
+};
+
+/// The same stream of numbers on every build, for digests: a 64-bit linear
+/// congruential generator and values made from it by exact arithmetic only.
+class DigestNumbers {
+ public:
+  explicit DigestNumbers(std::uint64_t seed) : state_(seed) {}
+  std::uint64_t Next() {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return state_ >> 11;
+  }
+  /// A multiple of 2^-20 in (−1, 1), times 2^scale.
+  double Value(int scale) {
+    return static_cast<double>(static_cast<std::int64_t>(Next() % 2000001) - 1000000) / 1048576.0 *
+           std::ldexp(1.0, scale);
+  }
+
+ private:
+  std::uint64_t state_;
 };
 
 #if defined(__linux__)
