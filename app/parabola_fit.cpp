@@ -148,7 +148,10 @@ struct Piece {
   Vec from, to;
   Real t1 = 0, t2 = 0;
   Real error = kInvalid;
+  Real slip = 0;  // how far its ends may move as written: EndSlip
   Joint next;
+  // Whether the piece, as written, keeps to the tolerance.
+  bool Within(Real tolerance) const { return error + slip <= tolerance; }
 };
 
 // The largest of |‖B(t) − C‖ − R| over the piece [t1, t2]: each point's
@@ -230,9 +233,25 @@ Real PieceError(const Curve& c, const Piece& piece) {
   return worst;
 }
 
+// Half a unit in the 15th significant digit of an angle below 360 degrees,
+// in radians: how far the host's reading of an arc's angles may turn its
+// ends round its centre.
+constexpr Real kAngleRounding = 5e-15L * 360 * kPi / 180;
+
+// How far the host's reading of an arc's radius and angles, with 15
+// significant digits, may move its ends from the joints (the centre's
+// rounding moves the whole arc, and is counted in its distances from the
+// curve). A chain this far apart at a joint leaves the curve up to this much
+// farther from it: an arc holds only when its error and this together stay
+// within the tolerance. For an arc of a radius like the drawing's size this
+// is below 1e-13 of it; for the nearly straight arcs that a biarc may offer,
+// with radii of 1e12, it is more than any tolerance.
+Real EndSlip(Real radius) { return radius * (kAngleRounding + 5e-15L); }
+
 // The arc that leaves the joint along its tangent and passes `to`, the point
-// of the curve at (or, off the curve, on the normal through) parameter toT.
-bool ArcTo(const Curve& c, const Joint& from, Vec to, Real toT, Piece& piece) {
+// of the curve at (or, off the curve, on the normal through) parameter toT;
+// points in coordinates from origin, a point of the drawing.
+bool ArcTo(const Curve& c, const Vec& origin, const Joint& from, Vec to, Real toT, Piece& piece) {
   const Vec chord = to - from.at;
   const Vec normal = Perp(from.along);
   const Real across = Dot(chord, normal);
@@ -244,10 +263,13 @@ bool ArcTo(const Curve& c, const Joint& from, Vec to, Real toT, Piece& piece) {
   const Real rho = Dot(chord, chord) / (2 * across);
   const Vec centre = from.at + normal * rho;
   // Worked out with the numbers as written, so that the error is the drawing's.
-  const TPointD written = Rounded(centre);
+  const TPointD written = Rounded(origin + centre);
   const double radius = static_cast<double>(std::fabs(rho));
   if (!std::isfinite(written.x) || !std::isfinite(written.y) || !std::isfinite(radius) || radius == 0) return false;
-  piece.centre = Of(written);
+  // An arc too short for its angles' rounding could be read as sweeping
+  // nothing (a whole circle to the host) or the long way round.
+  if (!(Norm(chord) > 4 * EndSlip(radius))) return false;
+  piece.centre = Of(written) - origin;
   piece.radius = radius;
   piece.turn = rho > 0 ? 1 : -1;
   piece.from = from.at;
@@ -258,6 +280,7 @@ bool ArcTo(const Curve& c, const Joint& from, Vec to, Real toT, Piece& piece) {
   piece.next = Joint{toT, to, Unit(along)};
   if (!Finite(piece.next.along)) return false;
   piece.error = PieceError(c, piece);
+  piece.slip = EndSlip(radius);
   return true;
 }
 
@@ -302,7 +325,8 @@ bool NormalCrossing(const Curve& c, Vec at, Vec along, Real lo, Real hi, Real& t
 // (a biarc): the first runs d1 along the start tangent to A, the second d2
 // back from the end to B, and they meet on the line AB at d1 from A. Over the
 // family, the first arc's error grows with d1 and the second's shrinks.
-bool Close(const Curve& c, const Joint& from, const Joint& end, Real tolerance, Piece (&out)[2]) {
+bool Close(const Curve& c, const Vec& origin, const Joint& from, const Joint& end, Real tolerance,
+           Piece (&out)[2]) {
   const Vec v = end.at - from.at;
   const Real vu0 = Dot(v, from.along), vu1 = Dot(v, end.along), vv = Dot(v, v);
   if (!(vu0 > 0) || !(vu1 > 0)) return false;
@@ -337,8 +361,8 @@ bool Close(const Curve& c, const Joint& from, const Joint& end, Real tolerance, 
     const Vec joint = a + direction * d1;
     Real t = 0;
     if (!NormalCrossing(c, joint, direction, from.t, end.t, t)) return false;
-    if (!ArcTo(c, from, joint, t, pieces[0])) return false;
-    if (!ArcTo(c, Joint{t, joint, direction}, end.at, end.t, pieces[1])) return false;
+    if (!ArcTo(c, origin, from, joint, t, pieces[0])) return false;
+    if (!ArcTo(c, origin, Joint{t, joint, direction}, end.at, end.t, pieces[1])) return false;
     return true;
   };
   // Not every share makes a pair that bends the parabola's way, so the family
@@ -348,7 +372,7 @@ bool Close(const Curve& c, const Joint& from, const Joint& end, Real tolerance, 
   auto consider = [&](Real share) {
     Piece pieces[2];
     if (!make(share, pieces)) return kInvalid;
-    const Real worst = std::max(pieces[0].error, pieces[1].error);
+    const Real worst = std::max(pieces[0].error + pieces[0].slip, pieces[1].error + pieces[1].slip);
     if (worst < best) {
       best = worst;
       bestShare = share;
@@ -384,12 +408,13 @@ bool Close(const Curve& c, const Joint& from, const Joint& end, Real tolerance, 
 }
 
 struct ArmMarch {
-  const TParabolaArc& arc;
+  TParabolaArc arc;  // in coordinates from origin
   Curve c;
+  Vec origin;  // in the drawing's coordinates, where the centres are written
   Real tolerance;
 
   bool Holds(const Joint& from, Real t, Piece& piece) const {
-    return ArcTo(c, from, PointAt(arc, t), t, piece) && piece.error <= tolerance;
+    return ArcTo(c, origin, from, PointAt(arc, t), t, piece) && piece.Within(tolerance);
   }
 
   // The farthest parameter up to end that one arc from the joint reaches
@@ -448,7 +473,7 @@ struct ArmMarch {
       const Real span = farthest - from.t;
       if (end.t - from.t <= 2.5L * span) {
         Piece pair[2];
-        if (Close(c, from, end, tolerance, pair)) {
+        if (Close(c, origin, from, end, tolerance, pair)) {
           out.push_back(pair[0]);
           out.push_back(pair[1]);
           return true;
@@ -490,9 +515,10 @@ struct ArmMarch {
   }
 };
 
-TChainArc Written(const Piece& piece) {
+// The arc as written: its centre in the drawing's coordinates.
+TChainArc Written(const Piece& piece, const TPointD& centre) {
   TChainArc arc;
-  arc.centre = Rounded(piece.centre);
+  arc.centre = centre;
   arc.radius = static_cast<double>(piece.radius);
   const Vec first = piece.from - piece.centre, last = piece.to - piece.centre;
   const Real firstAngle = DirectionDegrees(first.x, first.y), lastAngle = DirectionDegrees(last.x, last.y);
@@ -590,20 +616,34 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   // Marched a hair inside the tolerance, so that the deviation reported with
   // its margin (below) stays within it.
   const Real within = tolerance * (1 - 1e-9L);
-  const ArmMarch forward{curve.arc, CurveOf(curve.arc), within};
-  // The same curve from the end back to the start: B(1 − t).
-  TParabolaArc back = curve.arc;
-  std::swap(back.sx, back.ex);
-  std::swap(back.sy, back.ey);
-  const ArmMarch backward{back, CurveOf(back), within};
   Real vertexT = 0;
   const bool hasVertex = ArcVertexParameter(curve.arc, vertexT);
+  // The chain is worked out in coordinates from the point of the curve
+  // nearest its vertex, its sharpest bend: there the arcs are shortest, and
+  // a chord of 1e-9 between points 2500 from the drawing's origin would keep
+  // only a third of its digits, and with them the direction of the tangent
+  // at its end, which the next arc (or the vertex's own) must meet.
+  const Vec origin = Of(curve.hasVertex ? curve.vertex : hasVertex && vertexT >= 1 ? curve.end : curve.start);
+  TParabolaArc local = curve.arc;
+  local.sx -= origin.x;
+  local.tx -= origin.x;
+  local.ex -= origin.x;
+  local.sy -= origin.y;
+  local.ty -= origin.y;
+  local.ey -= origin.y;
+  const ArmMarch forward{local, CurveOf(local), origin, within};
+  // The same curve from the end back to the start: B(1 − t).
+  TParabolaArc back = local;
+  std::swap(back.sx, back.ex);
+  std::swap(back.sy, back.ey);
+  const ArmMarch backward{back, CurveOf(back), origin, within};
   const std::vector<Real> stops = Stops(curve);
   const std::size_t most = static_cast<std::size_t>(kMostFitEntities);
   std::vector<Piece> pieces;
   for (std::size_t arm = 0; arm + 1 < stops.size(); ++arm) {
     const Real t1 = stops[arm], t2 = stops[arm + 1];
-    const Vec p1 = Of(StopPoint(curve, arm, stops.size())), p2 = Of(StopPoint(curve, arm + 1, stops.size()));
+    const Vec p1 = Of(StopPoint(curve, arm, stops.size())) - origin,
+              p2 = Of(StopPoint(curve, arm + 1, stops.size())) - origin;
     // Each arm is marched towards the vertex, the sharpest point, so that
     // the biarc that closes the march takes the sharp bend: marching away
     // from a vertex much sharper than the tolerance, the first arcs take the
@@ -634,11 +674,13 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   TFit fit;
   Real worst = 0;
   for (Piece piece : pieces) {
-    piece.centre = {AsWritten(static_cast<double>(piece.centre.x)), AsWritten(static_cast<double>(piece.centre.y))};
+    const Vec centre = origin + piece.centre;
+    const TPointD written{AsWritten(static_cast<double>(centre.x)), AsWritten(static_cast<double>(centre.y))};
+    piece.centre = Of(written) - origin;
     piece.radius = AsWritten(static_cast<double>(piece.radius));
     piece.error = PieceError(forward.c, piece);
-    if (!(piece.error <= tolerance * (1 - 1e-12L))) return TFit{};
-    fit.arcs.push_back(Written(piece));
+    if (!piece.Within(tolerance * (1 - 1e-12L))) return TFit{};
+    fit.arcs.push_back(Written(piece, written));
     worst = std::max(worst, piece.error);
   }
   // The extremes are found to within 1e-12 of each piece's span, which moves

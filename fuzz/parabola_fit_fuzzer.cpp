@@ -13,7 +13,9 @@
 //  - arcs start at the start and end at the end, each joint shared by its
 //    two arcs with one tangent, the first and the last along the curve's
 //    tangents, and the curve between each arc's joints within the tolerance
-//    of its circle (sampled), all to what the numbers' rounding allows.
+//    of its circle (sampled), all to what the numbers' rounding allows; and
+//    each arc's angles, read back from their text, sweep less than half a
+//    turn.
 // The input's layout (missing bytes read as zero):
 //   byte 0      the meaning of point 1, modulo 3
 //   byte 1      bit 0: xln; bits 1 to 7: the tolerance: 10^-(bits / 9) of the
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <limits>
 
+#include "gaibu/util/number_text.h"
 #include "parabola.h"
 #include "point_input.h"
 
@@ -133,6 +136,11 @@ void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double 
     const TChainArc& a = arcs[i];
     Check(std::isfinite(a.centre.x) && std::isfinite(a.centre.y) && std::isfinite(a.radius) && a.radius > 0);
     Check(a.startAngle >= 0 && a.startAngle < 360 && a.endAngle >= 0 && a.endAngle < 360);
+    // The angles as the host reads them sweep less than half a turn: equal
+    // ones would be a whole circle.
+    Real readSweep = static_cast<Real>(TextToFloat(FloatToText(a.endAngle))) - TextToFloat(FloatToText(a.startAngle));
+    if (readSweep <= 0) readSweep += 360;
+    Check(readSweep < 180);
     // How far rounding the centre and the angles may move a point of the arc.
     const Real moved = rounding + 64 * (std::fabs(a.centre.x) + std::fabs(a.centre.y) + a.radius) * DBL_EPSILON;
     // And how far the arc's tangents may turn: its centre's rounding, and

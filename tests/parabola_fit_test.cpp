@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gaibu/platform/file_system.h"
+#include "gaibu/util/number_text.h"
 #include "test_support.h"
 
 namespace {
@@ -338,6 +339,38 @@ TEST(TangentArcs, WithinTheToleranceBothWaysTangentAtEveryJointAndAtTheEnds) {
       EXPECT_LE(std::max(chainToCurve, curveToChain), deviation * 1.001 + 1e-12 * size);
     }
   }
+}
+
+// The vertex 1e-9 from the start, 2500 from the drawing's origin, in a
+// tolerance a million times wider: the arm before the vertex is shorter than
+// the digits its points keep there. Its arcs once turned by what rounding
+// left of their chords (a kink of 1.8e-8 at the vertex), and one of them,
+// nearly straight with a radius of 1e12, swept less than its angles'
+// fifteenth digit: the host reads equal angles as a whole circle.
+TEST(TangentArcs, AnArmShorterThanItsPointsDigitsKeepsItsTangentsAndEveryArcItsSweep) {
+  const Case tiny{"vertex beside the start", TPointsMeaning::kVertex,
+                  {{-2499.99999999999, -2500.000000000522},
+                   {-2499.9999999999991, -2499.9999999989695},
+                   {2.2250738585072014e-308, -2499.9999999999968}}};
+  const TParabola parabola = Fit(tiny, TFitWay::kTangentArcs, 0.0025);
+  ASSERT_EQ(parabola.refusal, TRefusal::kNone);
+  const std::vector<TChainArc>& arcs = parabola.arcs;
+  ASSERT_GE(arcs.size(), 4u);
+  const Exact curve(parabola.arc);
+  EXPECT_LE(AngleBetween(ArcHeading(arcs.front(), 0), curve.Heading(0)), 1e-9);
+  EXPECT_LE(AngleBetween(ArcHeading(arcs.back(), 1), curve.Heading(1)), 1e-9);
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    // The angles as the host reads them.
+    const double from = TextToFloat(FloatToText(arcs[i].startAngle)), to = TextToFloat(FloatToText(arcs[i].endAngle));
+    double sweep = to - from;
+    if (sweep <= 0) sweep += 360;
+    EXPECT_LT(sweep, 180) << "arc " << i;
+    // The curve's own radii stay below 2e6 here.
+    EXPECT_LT(arcs[i].radius, 1e8) << "arc " << i;
+    if (i == 0) continue;
+    EXPECT_LE(AngleBetween(ArcHeading(arcs[i - 1], 1), ArcHeading(arcs[i], 0)), 1e-9) << "joint " << i;
+  }
+  EXPECT_LE(LargestDeviation(parabola), 0.0025);
 }
 
 TEST(TangentArcs, FewerThanTheFewestLinesAndHalfAsManyWhereTheLinesAreMany) {
