@@ -24,6 +24,9 @@ struct gaibu_exchange {
   std::string message;  // of the last failing call
   // Text handed out, one place per kind of call (see the header).
   std::string drawingFile, font, groupName, layerName;
+  std::string settingsFile, settingsFont;  // of gaibu_get_settings
+  std::vector<std::string> layerNames;     // of gaibu_get_layers: the 16 groups', then the 256 layers'
+
   std::string entityFont, entityText, dimensionFont, dimensionText, blockName;
   std::string batchSlots[5];  // of gaibu_get_entities, one per TextSlot
   std::string batchTexts;     // the texts of the last gaibu_get_entities
@@ -453,7 +456,11 @@ int32_t gaibu_get_settings(gaibu_exchange* exchange, gaibu_settings* out) {
     s.text_width = d.CurMjsW, s.text_height = d.CurMjsH, s.text_spacing = d.CurMjsD;
     s.text_colour = d.CurMjsC;
     s.indicated_point_count = d.IPointN;
-    return Deliver(exchange, s, out, sizeof(gaibu_settings));
+    exchange->settingsFile = Utf8(d.ZumenFile);
+    exchange->settingsFont = Utf8(d.CurFont);
+    s.drawing_file = exchange->settingsFile.c_str();
+    s.current_font = exchange->settingsFont.c_str();
+    return Deliver(exchange, s, out, offsetof(gaibu_settings, drawing_file));
   });
 }
 
@@ -517,6 +524,41 @@ int32_t gaibu_layer_state(gaibu_exchange* exchange, int32_t group, int32_t layer
     const auto& states = exchange->data.LayStat;
     const std::size_t at = static_cast<std::size_t>(group * 16 + layer);
     *out = at < states.size() ? states[at] : 0;
+    return GAIBU_OK;
+  });
+}
+
+int32_t gaibu_get_layers(gaibu_exchange* exchange, gaibu_layers* out) {
+  if (!exchange || !out) return Null(exchange);
+  return Guarded(exchange, [exchange, out] {
+    const TGaibuData& d = exchange->data;
+    // Sized first: the pointers handed out must not move while it fills.
+    std::vector<std::string>& names = exchange->layerNames;
+    names.assign(16 + 256, std::string());
+    gaibu_layers layers;
+    std::memset(static_cast<void*>(&layers), 0, sizeof layers);
+    for (std::size_t g = 0; g < 16; ++g) {
+      layers.group_state[g] = g < d.LGrpStat.size() ? d.LGrpStat[g] : 0;
+      if (g < d.LGrpName.size()) names[g] = Utf8(d.LGrpName[g]);
+      layers.group_name[g] = names[g].c_str();
+      for (std::size_t l = 0; l < 16; ++l) {
+        const std::size_t at = g * 16 + l;
+        layers.layer_state[g][l] = at < d.LayStat.size() ? d.LayStat[at] : 0;
+        if (at < d.LayName.size()) names[16 + at] = Utf8(d.LayName[at]);
+        layers.layer_name[g][l] = names[16 + at].c_str();
+      }
+    }
+    return Deliver(exchange, layers, out, sizeof(gaibu_layers));
+  });
+}
+
+int32_t gaibu_get_colour_table(gaibu_exchange* exchange, int32_t* rgb, int32_t capacity, int32_t* count) {
+  if (!exchange || !count || (!rgb && capacity != 0)) return Null(exchange);
+  return Guarded(exchange, [exchange, rgb, capacity, count] {
+    if (!InRange(capacity, 0, 356)) return OutOfRange(exchange, "colour table capacity", capacity);
+    const TGaibuData& d = exchange->data;
+    for (int32_t k = 1; k <= capacity; ++k) rgb[k - 1] = d.RGB[static_cast<std::size_t>(k)];
+    *count = d.RGBN;
     return GAIBU_OK;
   });
 }

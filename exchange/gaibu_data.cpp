@@ -45,6 +45,7 @@ void TGaibuData::DataInit() {
   ZumenYsize = 841.0;
   Mojisyu.fill(TExMojisyu{3.0, 3.0, 0.0, 2});
   RGB.fill(0);
+  RGBN = 0;
   Zusun = false;
   AreaX1 = AreaY1 = AreaX2 = AreaY2 = 0.0;
   CurLGrp = 0;

@@ -1,6 +1,7 @@
 // Reading the host's exchange file: the file, the dispatch of each line by its
 // first token, and the records that set the host's settings, the pen state,
 // the group flags and the indicated points.
+#include <algorithm>
 #include <new>
 
 #include "gaibu/exchange/gaibu_data.h"
@@ -234,7 +235,10 @@ void TGaibuData::ReadSettingRecord(const TTokenizer& t, std::int32_t row) {
       break;
     case kRowRgb:
       // The table holds 356 values; further values on the line are ignored.
-      for (std::int32_t k = 1; k <= n - 1 && k < static_cast<std::int32_t>(RGB.size()); ++k) RGB[k] = I(k);
+      for (std::int32_t k = 1; k <= n - 1 && k < static_cast<std::int32_t>(RGB.size()); ++k) {
+        RGB[k] = I(k);
+        RGBN = std::max(RGBN, k);
+      }
       break;
     case kRowLayerGroupName:
       if (w_LGrp >= 0 && w_LGrp < static_cast<std::int32_t>(LGrpName.size())) LGrpName[w_LGrp] = JoinedName(t);

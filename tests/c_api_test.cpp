@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -159,6 +160,97 @@ TEST(CInterface, ReadsEveryFixtureAsTheCppInterfaceDoes) {
       EXPECT_EQ(rgb, d.RGB[static_cast<std::size_t>(number)]);
     }
   }
+}
+
+// What a tool that shows or copies every setting needs, in three calls: the
+// settings record with its texts, every layer group and layer, and the colour
+// table with the count of entries the host sent.
+TEST(CInterface, TheTablesInOneCallEachGiveWhatTheCallsPerEntryGive) {
+  test::ScratchDir dir;
+  // Ten entries sent, the last nine as 0; and a file without the table.
+  const std::u16string zeros = dir.Write(u"zeros.txt", "hrgb 7 0 0 0 0 0 0 0 0 0\r\nhq\r\n");
+  const std::u16string none = dir.Write(u"none.txt", "hq\r\n");
+  const struct {
+    std::string path;
+    int32_t count;
+  } files[] = {{FixturePath("every_kind.txt"), 8}, {test::U8(zeros), 10}, {test::U8(none), 0}};
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.path);
+    Handle handle;
+    ASSERT_EQ(gaibu_read(file.path.c_str(), &handle.h), GAIBU_OK);
+    const char* text = nullptr;
+    gaibu_settings s = Sized<gaibu_settings>();
+    ASSERT_EQ(gaibu_get_settings(handle.h, &s), GAIBU_OK);
+    ASSERT_EQ(gaibu_drawing_file(handle.h, &text), GAIBU_OK);
+    EXPECT_STREQ(s.drawing_file, text);
+    ASSERT_EQ(gaibu_current_font(handle.h, &text), GAIBU_OK);
+    EXPECT_STREQ(s.current_font, text);
+
+    gaibu_layers layers = Sized<gaibu_layers>();
+    ASSERT_EQ(gaibu_get_layers(handle.h, &layers), GAIBU_OK);
+    for (int32_t g = 0; g < 16; ++g) {
+      int32_t state = -1;
+      ASSERT_EQ(gaibu_layer_group_state(handle.h, g, &state), GAIBU_OK);
+      EXPECT_EQ(layers.group_state[g], state);
+      ASSERT_EQ(gaibu_layer_group_name(handle.h, g, &text), GAIBU_OK);
+      EXPECT_STREQ(layers.group_name[g], text);
+      for (int32_t l = 0; l < 16; ++l) {
+        ASSERT_EQ(gaibu_layer_state(handle.h, g, l, &state), GAIBU_OK);
+        EXPECT_EQ(layers.layer_state[g][l], state);
+        ASSERT_EQ(gaibu_layer_name(handle.h, g, l, &text), GAIBU_OK);
+        EXPECT_STREQ(layers.layer_name[g][l], text);
+      }
+    }
+
+    int32_t rgb[356], count = -1;
+    ASSERT_EQ(gaibu_get_colour_table(handle.h, rgb, 356, &count), GAIBU_OK);
+    EXPECT_EQ(count, file.count);
+    for (int32_t number = 1; number <= 356; ++number) {
+      int32_t entry = -1;
+      ASSERT_EQ(gaibu_rgb_entry(handle.h, number, &entry), GAIBU_OK);
+      EXPECT_EQ(rgb[number - 1], entry) << number;
+    }
+    // The count alone, and a shorter table that leaves the rest untouched.
+    count = -1;
+    ASSERT_EQ(gaibu_get_colour_table(handle.h, nullptr, 0, &count), GAIBU_OK);
+    EXPECT_EQ(count, file.count);
+    int32_t three[4] = {-1, -1, -1, -1};
+    ASSERT_EQ(gaibu_get_colour_table(handle.h, three, 3, &count), GAIBU_OK);
+    EXPECT_EQ(three[0], rgb[0]);
+    EXPECT_EQ(three[3], -1);
+  }
+  // The layers' names as the fixture gives them, the group's and a layer's.
+  Handle handle;
+  ASSERT_EQ(gaibu_read(FixturePath("every_kind.txt").c_str(), &handle.h), GAIBU_OK);
+  gaibu_layers layers = Sized<gaibu_layers>();
+  ASSERT_EQ(gaibu_get_layers(handle.h, &layers), GAIBU_OK);
+  TGaibuData d;
+  ASSERT_TRUE(d.OpenTempFile(test::Fixture(u"every_kind.txt")));
+  bool named = false;
+  for (std::size_t at = 0; at < 256; ++at) {
+    EXPECT_EQ(layers.layer_name[at / 16][at % 16], test::U8(d.LayName[at]));
+    named = named || !d.LayName[at].empty();
+  }
+  EXPECT_TRUE(named) << "the fixture names no layer";
+
+  // A caller built against 1.1 gets the settings without the texts; one
+  // whose records are smaller than the first version gets none.
+  gaibu_settings older = Sized<gaibu_settings>();
+  older.struct_size = offsetof(gaibu_settings, drawing_file);
+  older.drawing_file = older.current_font = nullptr;
+  ASSERT_EQ(gaibu_get_settings(handle.h, &older), GAIBU_OK);
+  EXPECT_EQ(older.drawing_file, nullptr);
+  EXPECT_EQ(older.indicated_point_count, d.IPointN);
+  older.struct_size = offsetof(gaibu_settings, indicated_point_count);
+  EXPECT_EQ(gaibu_get_settings(handle.h, &older), GAIBU_RECORD_SIZE);
+  layers.struct_size = sizeof layers - 1;
+  EXPECT_EQ(gaibu_get_layers(handle.h, &layers), GAIBU_RECORD_SIZE);
+  int32_t rgb[357], count = 0;
+  EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, 357, &count), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, -1, &count), GAIBU_OUT_OF_RANGE);
+  EXPECT_EQ(gaibu_get_colour_table(handle.h, nullptr, 1, &count), GAIBU_NULL);
+  EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, 1, nullptr), GAIBU_NULL);
+  EXPECT_EQ(gaibu_get_layers(handle.h, nullptr), GAIBU_NULL);
 }
 
 namespace {

@@ -30,11 +30,11 @@ from ._entities import from_record as _entity
 for _class in (Arc, Attributes, Block, Circle, CircularSolid, Dimension, Line, Mark, Point, Solid, Text):
     _class.__module__ = __name__
 
-__all__ = ["GaibuError", "Exchange", "read", "new", "version", "Attributes", "Line", "Circle", "Arc", "Text",
-           "Point", "Mark", "Dimension", "Block", "Solid", "CircularSolid", "Settings", "TextType",
-           "IndicatedPoint", "Entity", "LeftOut", "OK", "UNREADABLE", "NO_MEMORY", "NULL", "OUT_OF_RANGE",
-           "BAD_TEXT", "NOT_SAVED", "RECORD_SIZE", "FAILED", "LEFT_OUT", "CIRCULAR_SOLID", "CIRCULAR_SOLID_E",
-           "CIRCULAR_SOLID_O", "CIRCULAR_SOLID_G"]
+__all__ = ["GaibuError", "Exchange", "read", "new", "version", "Attributes", "Line", "Circle", "Arc", "Text", "Point",
+           "Mark", "Dimension", "Block", "Solid", "CircularSolid", "Settings", "TextType", "IndicatedPoint", "Layers",
+           "Entity", "LeftOut", "OK", "UNREADABLE", "NO_MEMORY", "NULL", "OUT_OF_RANGE", "BAD_TEXT", "NOT_SAVED",
+           "RECORD_SIZE", "FAILED", "LEFT_OUT", "CIRCULAR_SOLID", "CIRCULAR_SOLID_E", "CIRCULAR_SOLID_O",
+           "CIRCULAR_SOLID_G"]
 
 # The statuses of GaibuError.status, as the library numbers them.
 OK = _native.OK
@@ -140,6 +140,17 @@ class Settings(NamedTuple):
     text_spacing: float
     text_colour: int
     indicated_point_count: int
+    drawing_file: str = ""
+    current_font: str = ""  # "" when the host sent none
+
+
+class Layers(NamedTuple):
+    """Every layer group's and layer's name and state: names "" and states 0
+    where the host gave none; names[group][layer], states[group][layer]."""
+    group_names: Tuple[str, ...]
+    group_states: Tuple[int, ...]
+    names: Tuple[Tuple[str, ...], ...]
+    states: Tuple[Tuple[int, ...], ...]
 
 
 class TextType(NamedTuple):
@@ -283,7 +294,24 @@ class Exchange:
         return Settings(bool(s.utf8), bool(s.paper_size), bool(s.has_width), s.axis_angle, s.paper_width,
                         s.paper_height, tuple(s.layer_group_scale), (s.area_x1, s.area_y1, s.area_x2, s.area_y2),
                         s.layer_group, s.layer, s.colour, s.line_type, s.width, s.text_type, s.text_width,
-                        s.text_height, s.text_spacing, s.text_colour, s.indicated_point_count)
+                        s.text_height, s.text_spacing, s.text_colour, s.indicated_point_count,
+                        _text(s.drawing_file), _text(s.current_font))
+
+    @property
+    def layers(self) -> Layers:
+        """Every layer group's and layer's name and state, in one call."""
+        l = self._record(_lib.gaibu_get_layers, _native.Layers)
+        return Layers(tuple(_text(name) for name in l.group_name), tuple(l.group_state),
+                      tuple(tuple(_text(name) for name in group) for group in l.layer_name),
+                      tuple(tuple(group) for group in l.layer_state))
+
+    @property
+    def colour_table(self) -> Tuple[int, ...]:
+        """The entries of the host's colour table ("hrgb") that it sent, entry
+        n at [n - 1]: as many as it sent, () without a table."""
+        entries, count = (ctypes.c_int32 * 356)(), ctypes.c_int32()
+        self._do(_lib.gaibu_get_colour_table, entries, 356, ctypes.byref(count))
+        return tuple(entries[:count.value])
 
     @property
     def drawing_file(self) -> str:

@@ -28,6 +28,12 @@ class Attributes(NamedTuple):
     width: int
     flags: int
 
+    @property
+    def line_width(self) -> int:
+        """The line width under the name every entity gives it (the name to
+        use: a text's own width is its characters')."""
+        return self.width
+
 
 # Every entity begins with its index among the entities of its kind and its
 # attributes, spread out, so that an entity is made from the library's record
@@ -85,6 +91,20 @@ CircularSolid = _entity_type(
      ("inner_radius", float)])
 
 Entity = Union[Line, Circle, Arc, Text, Point, Mark, Dimension, Block, Solid, CircularSolid]
+
+
+def _constant_kind(number: int) -> property:
+    return property(lambda self: number, doc=f"The kind number, {number}, as the C interface numbers kinds.")
+
+
+# Every entity tells its kind number, as the C interface numbers kinds: a
+# property, so that the tuples (and walking them) stay as they are. A
+# circular solid's is a field of its own.
+for _number, _type in ((1, Line), (2, Circle), (3, Arc), (4, Text), (5, Point), (6, Mark), (7, Dimension),
+                       (8, Block)):
+    _type.kind = _constant_kind(_number)
+Solid.kind = property(lambda self: 7 + len(self.corners),
+                      doc="The kind number: 9, 10 or 11 for two, three or four corners.")
 
 
 def _common(index: int, a: _native.Attributes) -> tuple:

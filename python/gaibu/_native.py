@@ -99,7 +99,14 @@ class Settings(ctypes.Structure):
                 ("line_type", ctypes.c_int32), ("width", ctypes.c_int32), ("text_type", ctypes.c_int32),
                 ("text_width", ctypes.c_double), ("text_height", ctypes.c_double),
                 ("text_spacing", ctypes.c_double), ("text_colour", ctypes.c_int32),
-                ("indicated_point_count", ctypes.c_int32)]
+                ("indicated_point_count", ctypes.c_int32),
+                ("drawing_file", ctypes.c_char_p), ("current_font", ctypes.c_char_p)]
+
+
+class Layers(ctypes.Structure):
+    _fields_ = [("struct_size", ctypes.c_uint32), ("group_state", ctypes.c_int32 * 16),
+                ("layer_state", (ctypes.c_int32 * 16) * 16), ("group_name", ctypes.c_char_p * 16),
+                ("layer_name", (ctypes.c_char_p * 16) * 16)]
 
 
 class TextType(ctypes.Structure):
@@ -158,6 +165,8 @@ def load() -> ctypes.CDLL:
         "gaibu_layer_group_state": (status, [handle, ctypes.c_int32, number]),
         "gaibu_layer_state": (status, [handle, ctypes.c_int32, ctypes.c_int32, number]),
         "gaibu_rgb_entry": (status, [handle, ctypes.c_int32, number]),
+        "gaibu_get_layers": (status, [handle, ctypes.POINTER(Layers)]),
+        "gaibu_get_colour_table": (status, [handle, number, ctypes.c_int32, number]),
         "gaibu_get_text_type": (status, [handle, ctypes.c_int32, ctypes.POINTER(TextType)]),
         "gaibu_get_indicated_point": (status, [handle, ctypes.c_int32, ctypes.POINTER(IndicatedPoint)]),
         "gaibu_entity_count": (status, [handle, number]),

@@ -18,7 +18,7 @@ SOURCES = sorted((ROOT / "python" / "gaibu").glob("*.py")) + [ROOT / "examples" 
 
 RECORDS = {"gaibu_settings": _native.Settings, "gaibu_text_type": _native.TextType,
            "gaibu_indicated_point": _native.IndicatedPoint, "gaibu_entity": _native.Entity,
-           "gaibu_left_out": _native.LeftOut, "gaibu_overrides": _native.Overrides}
+           "gaibu_left_out": _native.LeftOut, "gaibu_overrides": _native.Overrides, "gaibu_layers": _native.Layers}
 
 
 def ctypes_of(c_type):

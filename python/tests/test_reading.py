@@ -39,6 +39,9 @@ def check_text(t, d):
 def check_entity(e, d):
     kind = d["kind"]
     assert e.index == d["index"]
+    assert e.kind == kind
+    # The pen width by either name, on the entity and in its attributes.
+    assert e.line_width == e.attributes.line_width == e.attributes.width
     if kind != 7:
         check_attributes(e.attributes, d["att"])
     fields = {
@@ -60,6 +63,10 @@ def check_entity(e, d):
         check_text(e, d)
     elif kind == 7:
         assert isinstance(e, gaibu.Dimension)
+        # A dimension's own attributes are its line's; its line and text are
+        # a Line and a Text with the dimension's index.
+        assert e.attributes == e.line.attributes
+        assert (e.line.kind, e.text.kind, e.line.index, e.text.index) == (1, 4, e.index, e.index)
         check_attributes(e.line.attributes, d["lin"]["att"])
         assert (e.line.polyline, e.line.x1, e.line.y1, e.line.x2, e.line.y2) == tuple(
             d["lin"][k] for k in ("CrvNo", "x1", "y1", "x2", "y2"))
@@ -89,8 +96,9 @@ def test_reading_gives_what_the_dump_shows(fixture):
             dump["CurLGrp"], dump["CurLay"], dump["CurCol"], dump["CurLtp"], dump["CurWid"])
         assert (s.text_type, s.text_width, s.text_height, s.text_spacing, s.text_colour) == (
             dump["CurMjs"], dump["CurMjsW"], dump["CurMjsH"], dump["CurMjsD"], dump["CurMjsC"])
-        assert exchange.drawing_file == dump["ZumenFile"]
-        assert exchange.current_font == dump["CurFont"]
+        assert exchange.drawing_file == s.drawing_file == dump["ZumenFile"]
+        assert exchange.current_font == s.current_font == dump["CurFont"]
+        assert all(type(flag) is bool for flag in (s.utf8, s.paper_size, s.has_width))
         for number, t in enumerate(dump["Mojisyu"], 1):
             assert exchange.text_type(number) == gaibu.TextType(t["W"], t["H"], t["D"], t["C"])
         for number, value in enumerate(dump["RGB"], 1):
@@ -103,6 +111,21 @@ def test_reading_gives_what_the_dump_shows(fixture):
             assert exchange.layer_state(entry["index"] // 16, entry["index"] % 16) == entry["value"]
         for entry in dump["LayName"]:
             assert exchange.layer_name(entry["index"] // 16, entry["index"] % 16) == entry["value"]
+        # The tables in one call each: the dump lists what differs from the
+        # defaults, "" and 0.
+        layers = exchange.layers
+        group_names, group_states = [""] * 16, [0] * 16
+        names, states = [""] * 256, [0] * 256
+        for table, key in ((group_names, "LGrpName"), (group_states, "LGrpStat"), (names, "LayName"),
+                           (states, "LayStat")):
+            for entry in dump[key]:
+                table[entry["index"]] = entry["value"]
+        assert layers.group_names == tuple(group_names) and layers.group_states == tuple(group_states)
+        assert layers.names == tuple(tuple(names[g * 16:g * 16 + 16]) for g in range(16))
+        assert layers.states == tuple(tuple(states[g * 16:g * 16 + 16]) for g in range(16))
+        colours = exchange.colour_table
+        assert colours[:len(dump["RGB"])] == tuple(dump["RGB"]) and not any(colours[len(dump["RGB"]):])
+        assert colours == tuple(exchange.rgb_entry(n) for n in range(1, len(colours) + 1))
         assert s.indicated_point_count == dump["IPointN"]
         for p in dump["IPoints"]:
             point = exchange.indicated_point(p["number"])
@@ -135,6 +158,30 @@ def test_the_walk_crosses_batches_with_every_kind():
     assert [e.text for e in walked if isinstance(e, gaibu.Text)] == [f"文字{k}" for k in range(1500)]
     assert [e.text.text for e in walked if isinstance(e, gaibu.Dimension)] == [f"寸法{k}" for k in range(1500)]
     assert {type(e) for e in walked} == {gaibu.Text, gaibu.Dimension, gaibu.Solid, gaibu.CircularSolid}
+
+
+def test_what_the_host_left_out_reads_as_the_documents_say(tmp_path):
+    # A colour table whose last nine entries were sent as 0 has ten entries;
+    # a file without one has none. A text without any font line has the
+    # library's default font.
+    zeros = tmp_path / "zeros.txt"
+    zeros.write_bytes(b"hrgb 7 0 0 0 0 0 0 0 0 0\r\nch 0 0 1 0 \"abc\r\nhq\r\n")
+    with gaibu.read(zeros) as exchange:
+        assert exchange.colour_table == (7,) + (0,) * 9
+        assert exchange.settings.current_font == ""
+        assert [e.font for e in exchange.entities()] == ["<ＭＳ ゴシック>"]
+    with gaibu.new() as exchange:
+        assert exchange.colour_table == ()
+        assert exchange.layers.names == (("",) * 16,) * 16
+
+
+def test_whole_numbers_are_taken_where_numbers_are(tmp_path):
+    with gaibu.new() as whole, gaibu.new() as floating:
+        assert whole.write_line(0, 0, 3, 4) and floating.write_line(0.0, 0.0, 3.0, 4.0)
+        assert whole.write_circle(1, 2, 5) and floating.write_circle(1.0, 2.0, 5.0)
+        whole.save_commands(tmp_path / "whole.txt")
+        floating.save_commands(tmp_path / "floating.txt")
+    assert (tmp_path / "whole.txt").read_bytes() == (tmp_path / "floating.txt").read_bytes()
 
 
 def test_errors_carry_the_status_and_the_message(tmp_path):

@@ -105,9 +105,34 @@ typedef struct gaibu_settings {
   double text_width, text_height, text_spacing;
   int32_t text_colour;
   int32_t indicated_point_count;
+  /* Since 1.4: UTF-8, owned by the handle, valid until the next
+   * gaibu_get_settings on it. */
+  const char *drawing_file;  /* the drawing's file name */
+  const char *current_font;  /* the host's current font, "" when it sent none */
 } gaibu_settings;
 
 GAIBU_C_API int32_t gaibu_get_settings(gaibu_exchange *exchange, gaibu_settings *out);
+
+/* Every layer group's and layer's name and state in one call (since 1.4).
+ * Names are UTF-8, owned by the handle, valid until the next gaibu_get_layers
+ * on it; a state the host did not give is 0 and a name it did not give "". */
+typedef struct gaibu_layers {
+  uint32_t struct_size;
+  int32_t group_state[16];
+  int32_t layer_state[16][16];    /* [group][layer] */
+  const char *group_name[16];
+  const char *layer_name[16][16]; /* [group][layer] */
+} gaibu_layers;
+
+GAIBU_C_API int32_t gaibu_get_layers(gaibu_exchange *exchange, gaibu_layers *out);
+
+/* The host's colour table in one call (since 1.4): entries 1 to capacity into
+ * rgb[0] to rgb[capacity - 1] (capacity 0 to 356; rgb may be null when it is
+ * 0), and into *count how many entries the host sent: the highest entry its
+ * "hrgb" line gave, 0 without one. Entries beyond the count read 0, as do
+ * entries sent as 0. */
+GAIBU_C_API int32_t gaibu_get_colour_table(gaibu_exchange *exchange, int32_t *rgb, int32_t capacity,
+                                           int32_t *count);
 
 /* Texts of the settings, UTF-8, valid until the next call of the same
  * function on the handle: the drawing's file name, the current font, the

@@ -259,6 +259,7 @@ class TGaibuData {
   double ZumenYsize = 841.0;
   std::array<TExMojisyu, 11> Mojisyu{};  ///< entries 1 to 10; entry 0 is unused
   std::array<std::int32_t, 357> RGB{};   ///< entries 1 to 356; entry 0 is unused
+  std::int32_t RGBN = 0;  ///< entries the host sent ("hrgb"): the highest entry a line gave, at most 356
   bool Zusun = false;                    ///< "bz": lengths are paper lengths
   double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
   std::int32_t CurLGrp = 0, CurLay = 0;
