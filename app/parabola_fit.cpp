@@ -266,9 +266,11 @@ bool ArcTo(const Curve& c, const Vec& origin, const Joint& from, Vec to, Real to
   const TPointD written = Rounded(origin + centre);
   const double radius = static_cast<double>(std::fabs(rho));
   if (!std::isfinite(written.x) || !std::isfinite(written.y) || !std::isfinite(radius) || radius == 0) return false;
-  // An arc too short for its angles' rounding could be read as sweeping
-  // nothing (a whole circle to the host) or the long way round.
-  if (!(Norm(chord) > 4 * EndSlip(radius))) return false;
+  // An arc too short for the rounding of its angles and of its centre (which
+  // turns the directions from the centre to its ends) could be read as
+  // sweeping nothing (a whole circle to the host) or the long way round.
+  const Real centreRounding = 5e-15L * (std::fabs(written.x) + std::fabs(written.y));
+  if (!(Norm(chord) > 4 * (EndSlip(radius) + centreRounding))) return false;
   piece.centre = Of(written) - origin;
   piece.radius = radius;
   piece.turn = rho > 0 ? 1 : -1;
