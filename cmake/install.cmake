@@ -1,6 +1,6 @@
 # What `cmake --install` puts into a prefix: the exchange library as a CMake
-# package (static libraries, public headers, GaibuExchangeConfig.cmake) for
-# tool authors, and the programs.
+# package (static libraries, public headers, GaibuExchangeConfig.cmake) and the
+# Python package for tool authors, and the programs.
 include(CMakePackageConfigHelpers)
 
 set(GAIBU_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/GaibuExchange)
@@ -35,6 +35,25 @@ install(TARGETS gaibu_c
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
 install(FILES ${PROJECT_SOURCE_DIR}/capi/include/gaibu/gaibu_c.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu COMPONENT Development)
+# The Python package, whole (every module, py.typed), with the shared library
+# it loads copied into it under the name it looks for, so that PYTHONPATH alone
+# makes it importable. lib/python is the folder Python's own home scheme
+# installs into: it is the same for every Python version, and it is under lib,
+# not share, because the package holds a binary of this build's platform.
+set(GAIBU_INSTALL_PYTHONDIR lib/python CACHE STRING
+    "Where install puts the Python package gaibu, relative to the prefix")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/python/gaibu
+  DESTINATION ${GAIBU_INSTALL_PYTHONDIR} COMPONENT Runtime
+  PATTERN __pycache__ EXCLUDE PATTERN *.pyc EXCLUDE)
+# (PROGRAMS: executable, as a shared library is installed.)
+if(WIN32)
+  install(PROGRAMS $<TARGET_FILE:gaibu_c> DESTINATION ${GAIBU_INSTALL_PYTHONDIR}/gaibu COMPONENT Runtime)
+else()
+  # The real file under its soname, which the package loads: no link to follow.
+  install(PROGRAMS $<TARGET_FILE:gaibu_c> DESTINATION ${GAIBU_INSTALL_PYTHONDIR}/gaibu
+    RENAME $<TARGET_SONAME_FILE_NAME:gaibu_c> COMPONENT Runtime)
+endif()
+
 # The toolchain file that builds a tool for Windows against a prefix of the
 # Windows build, beside the package that names it.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/mingw-w64-x86_64.cmake

@@ -62,7 +62,7 @@ cp python/gaibu/*.py python/gaibu/py.typed "$build/capi/gaibu.dll" "$sdk/python/
 cp examples/circle_marks/circle_marks.c examples/circle_marks/circle_marks.py "$sdk/examples/circle_marks/"
 cp examples/circle_marks/fixture/JWC_TEMP.TXT "$sdk/examples/circle_marks/fixture/"
 cp examples/circle_marks/expected/JWC_TEMP.TXT "$sdk/examples/circle_marks/expected/"
-cp docs/c-api.md docs/python.md "$sdk/docs/"
+cp docs/c-api.md docs/python.md docs/dump.md tools/dump/exchange_dump.schema.json "$sdk/docs/"
 
 zip="$name-win64.zip"
 rm -f "$dist/$zip" "$dist/SHA256SUMS"

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake make g++ googletest g++-mingw-w64-x86-64 wine wine64 xvfb xdotool
           fonts-ipafont-gothic locales x11-apps x11-utils imagemagick bc
           libxml2-utils librsvg2-bin clang libclang-rt-dev faketime
-          python3-pytest libbenchmark-dev)
+          python3-pytest python3-jsonschema libbenchmark-dev)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -7,8 +7,9 @@
 # native one wrote; the end-to-end tests of the dialog and the programs; the
 # Windows package as a user gets it, built again from two clones and compared
 # byte for byte; the Python package; the library installed as a CMake package
-# with the example tool built against it; each fuzz target for a minute; last,
-# the native build checks the Windows build's digests in turn.
+# with the example tool built against it; the documents' install steps, run as
+# written; each fuzz target for a minute; last, the native build checks the
+# Windows build's digests in turn.
 # Every test is in ctest under a label (unit, sanitize, windows, e2e, package,
 # fuzz), which this script runs in order, counting each script's checks from
 # the log it leaves in build/test-logs; one test or one label runs alone with
@@ -160,7 +161,7 @@ fi
 echo "== end-to-end: the dialog under Wine (its preview, failing saves, large inputs), the programs natively"
 run_label e2e
 
-echo "== the package: as a user gets it, reproducible, the Python package, the C exports, the CMake package"
+echo "== the package: as a user gets it, reproducible, the Python package, the C exports, the CMake package, the documents' install steps"
 run_label package
 
 echo "== fuzzing: a minute for each target"

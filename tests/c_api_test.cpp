@@ -233,6 +233,19 @@ TEST(CInterface, TheTablesInOneCallEachGiveWhatTheCallsPerEntryGive) {
   }
   EXPECT_TRUE(named) << "the fixture names no layer";
 
+  // A dimension's own attributes are its line's.
+  int32_t count = 0;
+  ASSERT_EQ(gaibu_entity_count(handle.h, &count), GAIBU_OK);
+  int dimensions = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    gaibu_entity e = Sized<gaibu_entity>();
+    ASSERT_EQ(gaibu_get_entity(handle.h, i, &e), GAIBU_OK);
+    if (e.kind != GAIBU_DIMENSION) continue;
+    ++dimensions;
+    EXPECT_EQ(std::memcmp(&e.attributes, &e.u.dimension.line_attributes, sizeof e.attributes), 0);
+  }
+  EXPECT_GT(dimensions, 0);
+
   // A caller built against 1.1 gets the settings without the texts; one
   // whose records are smaller than the first version gets none.
   gaibu_settings older = Sized<gaibu_settings>();
@@ -245,7 +258,7 @@ TEST(CInterface, TheTablesInOneCallEachGiveWhatTheCallsPerEntryGive) {
   EXPECT_EQ(gaibu_get_settings(handle.h, &older), GAIBU_RECORD_SIZE);
   layers.struct_size = sizeof layers - 1;
   EXPECT_EQ(gaibu_get_layers(handle.h, &layers), GAIBU_RECORD_SIZE);
-  int32_t rgb[357], count = 0;
+  int32_t rgb[357];
   EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, 357, &count), GAIBU_OUT_OF_RANGE);
   EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, -1, &count), GAIBU_OUT_OF_RANGE);
   EXPECT_EQ(gaibu_get_colour_table(handle.h, nullptr, 1, &count), GAIBU_NULL);

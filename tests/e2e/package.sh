@@ -34,7 +34,8 @@ fi
 
 # The Python package's modules are those of the repository.
 python_modules=$(cd "$root" && ls python/gaibu/*.py | tr '\n' ' ')
-sdk_files="gaibu.def gaibu.dll gaibu.lib docs/c-api.md docs/python.md examples/circle_marks/circle_marks.c
+sdk_files="gaibu.def gaibu.dll gaibu.lib docs/c-api.md docs/dump.md docs/exchange_dump.schema.json docs/python.md
+  examples/circle_marks/circle_marks.c
   examples/circle_marks/circle_marks.py examples/circle_marks/expected/JWC_TEMP.TXT
   examples/circle_marks/fixture/JWC_TEMP.TXT include/gaibu/gaibu_c.h $python_modules
   python/gaibu/gaibu.dll python/gaibu/py.typed"
@@ -101,6 +102,7 @@ for module in $python_modules; do
   cmp -s "$sdk/$module" "$root/$module" || { echo "    sdk/$module differs"; same_sources=0; }
 done
 for pair in "include/gaibu/gaibu_c.h capi/include/gaibu/gaibu_c.h" "docs/c-api.md docs/c-api.md" \
+            "docs/dump.md docs/dump.md" "docs/exchange_dump.schema.json tools/dump/exchange_dump.schema.json" \
             "examples/circle_marks/circle_marks.c examples/circle_marks/circle_marks.c" \
             "examples/circle_marks/circle_marks.py examples/circle_marks/circle_marks.py"; do
   set -- $pair

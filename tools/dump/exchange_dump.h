@@ -2,7 +2,10 @@
 // so that it can be tested in-process.
 //
 // JSON layout of the dump (UTF-8, one object; keys are the field names of the
-// exchange object and of its records):
+// exchange object and of its records). Its exact definition, with the fields of
+// each entity kind and the ranges of the values, is the JSON Schema beside this
+// file, exchange_dump.schema.json (checked against the dump of every exchange
+// file the tests keep, tests/dump_schema.py); docs/dump.md explains it. In short:
 //   "MojiCode", "Jikukaku", "ZumenFile", "LGrpScale" (16 numbers),
 //   "ZumenXsize", "ZumenYsize",
 //   "Mojisyu"  10 objects {"W","H","D","C"}; element i is text type i + 1,
