@@ -18,7 +18,7 @@ import gaibu
 
 def read_all(exchange):
     settings = exchange.settings
-    if hasattr(exchange, "layers"):
+    if hasattr(type(exchange), "layers"):
         return settings, exchange.layers, exchange.colour_table, [exchange.text_type(n) for n in range(1, 11)]
     # Before the tables came in one call each: one call per entry.
     groups = [(exchange.layer_group_name(g), exchange.layer_group_state(g)) for g in range(16)]

@@ -233,18 +233,31 @@ TEST(CInterface, TheTablesInOneCallEachGiveWhatTheCallsPerEntryGive) {
   }
   EXPECT_TRUE(named) << "the fixture names no layer";
 
-  // A dimension's own attributes are its line's.
-  int32_t count = 0;
-  ASSERT_EQ(gaibu_entity_count(handle.h, &count), GAIBU_OK);
-  int dimensions = 0;
-  for (int32_t i = 0; i < count; ++i) {
+  // A dimension's line takes the pens, the z lines and the point announced
+  // before it; its text and the dimension those between the line and the
+  // text, the dimension with the line colour, the text with its type's.
+  {
+    Handle dimension;
+    const std::u16string path =
+        dir.Write(u"dimension.txt", "lc5\r\nhhp3\r\nz1\r\nmsg\r\nz2\r\n0 0 50 0\r\nlc7\r\nz4\r\ncs 25 2 1 0 \"50\r\n");
+    ASSERT_EQ(gaibu_read(test::U8(path).c_str(), &dimension.h), GAIBU_OK);
     gaibu_entity e = Sized<gaibu_entity>();
-    ASSERT_EQ(gaibu_get_entity(handle.h, i, &e), GAIBU_OK);
-    if (e.kind != GAIBU_DIMENSION) continue;
-    ++dimensions;
-    EXPECT_EQ(std::memcmp(&e.attributes, &e.u.dimension.line_attributes, sizeof e.attributes), 0);
+    ASSERT_EQ(gaibu_get_entity(dimension.h, 0, &e), GAIBU_OK);
+    ASSERT_EQ(e.kind, GAIBU_DIMENSION);
+    const gaibu_attributes& line = e.u.dimension.line_attributes;
+    const gaibu_attributes& text = e.u.dimension.text_attributes;
+    EXPECT_EQ(line.colour, 5);
+    EXPECT_EQ(line.flags, 3);
+    EXPECT_EQ(line.indicated_point, 3);
+    EXPECT_EQ(e.attributes.colour, 7);
+    EXPECT_EQ(e.attributes.flags, 8);
+    EXPECT_EQ(e.attributes.indicated_point, 0);
+    gaibu_text_type type = Sized<gaibu_text_type>();
+    ASSERT_EQ(gaibu_get_text_type(dimension.h, 1, &type), GAIBU_OK);
+    EXPECT_EQ(text.colour, type.colour);
+    EXPECT_EQ(text.flags, 8);
+    EXPECT_EQ(text.indicated_point, 0);
   }
-  EXPECT_GT(dimensions, 0);
 
   // A caller built against 1.1 gets the settings without the texts; one
   // whose records are smaller than the first version gets none.
@@ -258,7 +271,7 @@ TEST(CInterface, TheTablesInOneCallEachGiveWhatTheCallsPerEntryGive) {
   EXPECT_EQ(gaibu_get_settings(handle.h, &older), GAIBU_RECORD_SIZE);
   layers.struct_size = sizeof layers - 1;
   EXPECT_EQ(gaibu_get_layers(handle.h, &layers), GAIBU_RECORD_SIZE);
-  int32_t rgb[357];
+  int32_t rgb[357], count = 0;
   EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, 357, &count), GAIBU_OUT_OF_RANGE);
   EXPECT_EQ(gaibu_get_colour_table(handle.h, rgb, -1, &count), GAIBU_OUT_OF_RANGE);
   EXPECT_EQ(gaibu_get_colour_table(handle.h, nullptr, 1, &count), GAIBU_NULL);

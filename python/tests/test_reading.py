@@ -63,9 +63,10 @@ def check_entity(e, d):
         check_text(e, d)
     elif kind == 7:
         assert isinstance(e, gaibu.Dimension)
-        # A dimension's own attributes are its line's; its line and text are
-        # a Line and a Text with the dimension's index.
-        assert e.attributes == e.line.attributes
+        # A dimension's own attributes are its text's but for the colour; its
+        # line and text are a Line and a Text with the dimension's index.
+        assert e.attributes._replace(colour=0) == e.text.attributes._replace(colour=0)
+        check_attributes(e.attributes, d["att"])
         assert (e.line.kind, e.text.kind, e.line.index, e.text.index) == (1, 4, e.index, e.index)
         check_attributes(e.line.attributes, d["lin"]["att"])
         assert (e.line.polyline, e.line.x1, e.line.y1, e.line.x2, e.line.y2) == tuple(
@@ -170,6 +171,16 @@ def test_what_the_host_left_out_reads_as_the_documents_say(tmp_path):
         assert exchange.colour_table == (7,) + (0,) * 9
         assert exchange.settings.current_font == ""
         assert [e.font for e in exchange.entities()] == ["<ＭＳ ゴシック>"]
+    # A dimension's line takes the pens, the z lines and the point announced
+    # before it; its text and the dimension those between the line and the
+    # text, the dimension with the line colour, the text with its type's.
+    dimension = tmp_path / "dimension.txt"
+    dimension.write_bytes(b"lc5\r\nhhp3\r\nz1\r\nmsg\r\nz2\r\n0 0 50 0\r\nlc7\r\nz4\r\ncs 25 2 1 0 \"50\r\n")
+    with gaibu.read(dimension) as exchange:
+        (d,) = exchange.entities()
+        assert (d.line.colour, d.line.flags, d.line.indicated_point) == (5, 3, 3)
+        assert (d.colour, d.flags, d.indicated_point) == (7, 8, 0)
+        assert (d.text.colour, d.text.flags, d.text.indicated_point) == (exchange.text_type(1).colour, 8, 0)
     with gaibu.new() as exchange:
         assert exchange.colour_table == ()
         assert exchange.layers.names == (("",) * 16,) * 16

@@ -101,7 +101,7 @@ typedef struct gaibu_settings {
   double area_x1, area_y1, area_x2, area_y2;
   int32_t layer_group, layer;    /* current layer group and layer, 0 to 15 */
   int32_t colour, line_type, width;
-  int32_t text_type;             /* current text type 1 to 10, or 0 for free sizes */
+  int32_t text_type;             /* current text type: 1 to 10, 0 for free sizes (another number as the file gives it) */
   double text_width, text_height, text_spacing;
   int32_t text_colour;
   int32_t indicated_point_count;
@@ -157,8 +157,8 @@ typedef struct gaibu_text_type {
 
 GAIBU_C_API int32_t gaibu_get_text_type(gaibu_exchange *exchange, int32_t number, gaibu_text_type *out);
 
-/* An indicated point (number 1 to 99; 1 vertex, 2 start, 3 end for the
- * parabola tool). */
+/* An indicated point (number 1 to 99), as the host numbers the points it
+ * asked the user for. */
 typedef struct gaibu_indicated_point {
   uint32_t struct_size;
   int32_t given;   /* 1: the host gave the point; else x and y are 0 */
@@ -252,7 +252,7 @@ typedef struct gaibu_circular_solid {
   double centre_x, centre_y, radius;
   double flattening, tilt;
   double start_angle, sweep;  /* degrees */
-  int32_t flag;               /* "sc" and "se": the closing flag; else 0 */
+  int32_t flag;               /* "sc" and "se": the code; else 0 */
   double inner_radius;        /* "so" and "sg": the inner radius; else 0 */
 } gaibu_circular_solid;
 
