@@ -1,5 +1,5 @@
 // exchange_dump FILE: everything the reader stored from an exchange file, as
-// JSON on standard output (see tools/exchange_dump.h for the layout).
+// JSON on standard output (see tools/dump/exchange_dump.h for the layout).
 #include <cstdio>
 #include <string>
 #include <vector>

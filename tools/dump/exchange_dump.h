@@ -30,7 +30,7 @@
 //              own "no" is its text kind.)
 // Numbers are written in the shortest form that reads back to the same double
 // (-0 stays -0); a value that is not finite is written as null. Strings are
-// written as AppendJsonString (tools/json_writer.h) writes them, so that the
+// written as AppendJsonString (tools/dump/json_writer.h) writes them, so that the
 // UTF-16 text is kept exactly.
 #pragma once
 

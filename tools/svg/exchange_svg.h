@@ -1,5 +1,5 @@
 // exchange_svg [--width PX] [--points FILE] INPUT [OUTPUT]: an SVG picture of
-// an exchange file (tools/svg_document.h). The command line is here so that
+// an exchange file (tools/svg/svg_document.h). The command line is here so that
 // tests run it in-process.
 #pragma once
 
