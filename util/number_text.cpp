@@ -37,8 +37,7 @@ std::u16string_view SkipLeadingBlanks(std::u16string_view text) {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Returns use(first, last) on the ASCII copy of the text, or false when the
-// text holds any other character.
+// Copies the text into out as ASCII; false at the first unit beyond it.
 bool Narrow(std::u16string_view text, char* out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] >= 0x80) return false;
@@ -47,6 +46,8 @@ bool Narrow(std::u16string_view text, char* out) {
   return true;
 }
 
+// Returns use(first, last) on the ASCII copy of the text, or false when the
+// text holds any other character.
 template <typename Use>
 bool OnAscii(std::u16string_view text, Use use) {
   if (text.size() <= kShortNumber) {
