@@ -418,7 +418,7 @@ TEST(Parabola, PolylineRunsFromTheStartToTheEndPoint) {
 TEST(Parabola, EndsAtTheEndPointAboveTheStatedLimit) {
   // Down to an end point 1/3,000 of the start point's distance from the vertex
   // away from the start point, the polyline ends within a millionth of that
-  // distance from the end point (README, "The curve's end"). The hard chords
+  // distance from the end point (docs/guarantees.md, "The curve's end"). The hard chords
   // turn more than 19.47 degrees from the ray from the vertex through the start
   // point: only a needle-thin parabola whose axis passes between both points
   // goes through them, and its end moves by about 8 / ratio² chord lengths per
