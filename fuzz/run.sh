@@ -13,19 +13,21 @@ source "$root/tests/report.sh"
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(read round_trip helpers number_text parabola_meanings parabola_fit)
+# Every target of fuzz/CMakeLists.txt, each made of its NAME_fuzzer.cpp.
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in "$root"/fuzz/*_fuzzer.cpp; do
+    name=${source##*/}
+    targets+=("${name%_fuzzer.cpp}")
+  done
+fi
 
 bounded 1800 "building the fuzz targets" bash "$root/scripts/build.sh" fuzz || give_up "the targets do not build"
 out="$root/build/fuzz"
 mkdir -p "$out/crashes"
 for target in "${targets[@]}"; do
-  case $target in
-    helpers) seeds="$root/fuzz/corpus/helpers" ;;
-    number_text) seeds="$root/fuzz/corpus/number_text" ;;
-    parabola_meanings) seeds="$root/fuzz/corpus/parabola_meanings" ;;
-    parabola_fit) seeds="$root/fuzz/corpus/parabola_fit" ;;
-    *) seeds="$root/fuzz/corpus/exchange" ;;
-  esac
+  # A target's own seeds, or the exchange files that the reading targets share.
+  seeds="$root/fuzz/corpus/$target"
+  [ -d "$seeds" ] || seeds="$root/fuzz/corpus/exchange"
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
   log="$out/$target.log"

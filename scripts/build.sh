@@ -18,8 +18,7 @@ for target in $targets; do
     fuzz)    cmake -S "$root" -B "$root/build/fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
                -DCMAKE_CXX_COMPILER=clang++ -DGAIBU_FUZZ=ON -DGAIBU_TESTS=OFF -DGAIBU_BENCHMARKS=OFF >/dev/null
              echo "== building fuzz"
-             cmake --build "$root/build/fuzz" -j "$jobs" --target read_fuzzer round_trip_fuzzer helpers_fuzzer \
-               number_text_fuzzer parabola_meanings_fuzzer parabola_fit_fuzzer
+             cmake --build "$root/build/fuzz" -j "$jobs" --target fuzz_targets
              continue ;;
     windows) cmake -S "$root" -B "$root/build/windows" -DCMAKE_BUILD_TYPE=Release \
                -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null ;;
