@@ -5,9 +5,12 @@
 #include <utility>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "geometry_tests.h"
 #include "gaibu/util/myfunc.h"
+
+#include "geometry_tests.h"
 #include "pen_rules.h"
+
+using namespace exchange;
 
 namespace {
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "command_line.h"
 #include "gaibu/exchange/gaibu_data.h"
-#include "geometry_tests.h"
 #include "gaibu/util/myfunc.h"
+
+#include "geometry_tests.h"
+#include "host_command.h"
 #include "pen_rules.h"
+
+using namespace exchange;
 
 bool TGaibuData::WritesLine(double x1, double y1, double x2, double y2) {
   return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&

@@ -2,7 +2,10 @@
 #include "gaibu/exchange/gaibu_data.h"
 
 #include "gaibu/util/myfunc.h"
+
 #include "pen_rules.h"
+
+using namespace exchange;
 
 const std::u16string kDefaultFont = u"<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF>";
 

@@ -3,6 +3,9 @@
 
 #include <cmath>
 
+// The exchange library's own names, out of the way of a tool author's.
+namespace exchange {
+
 /// The tolerance of degenerate geometry, in drawing units.
 constexpr long double kDegenerateTolerance = 1e-10L;
 
@@ -32,3 +35,5 @@ inline bool IsRing(double r, double h, double ri) {
   return !NotPositive(r) && !NotPositive(ri) && static_cast<long double>(ri) < r - kDegenerateTolerance &&
          !IsZero(h);
 }
+
+}  // namespace exchange

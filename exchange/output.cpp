@@ -1,8 +1,11 @@
 // The output buffer of command lines and its save over the exchange file.
-#include "command_line.h"
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/file_system.h"
 #include "gaibu/util/myfunc.h"
+
+#include "host_command.h"
+
+using namespace exchange;
 
 void TGaibuData::SendMem(std::u16string_view s) {
   if (t_MemN == INT32_MAX) return;  // the buffer cannot count further

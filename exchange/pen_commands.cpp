@@ -2,10 +2,13 @@
 // line only when the value changes or its must-resend flag is set.
 #include <charconv>
 
-#include "command_line.h"
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/util/myfunc.h"
+
+#include "host_command.h"
 #include "pen_rules.h"
+
+using namespace exchange;
 
 namespace {
 

@@ -5,6 +5,8 @@
 #include "geometry_tests.h"
 #include "gaibu/util/myfunc.h"
 
+namespace exchange {
+
 namespace {
 
 constexpr std::u16string_view kTextKeywords[kTextKindCount] = {u"ch", u"cv", u"cs", u"cr", u"co",
@@ -128,3 +130,5 @@ TSolidCorners ReduceSolid4(double x1, double y1, double x2, double y2, double x3
 bool Solid3Collapses(double x1, double y1, double x2, double y2, double x3, double y3) {
   return Coincide(x1, y1, x2, y2) || Coincide(x2, y2, x3, y3) || Coincide(x3, y3, x1, y1);
 }
+
+}  // namespace exchange

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The exchange library's own names, out of the way of a tool author's.
+namespace exchange {
+
 // Limits of the pen values.
 
 /// Widths run from 0 to this; anything else becomes 0.
@@ -132,3 +135,5 @@ TSolidCorners ReduceSolid4(double x1, double y1, double x2, double y2, double x3
                            double y4);
 /// Whether a three-point solid has two corners that coincide: it is not drawn.
 bool Solid3Collapses(double x1, double y1, double x2, double y2, double x3, double y3);
+
+}  // namespace exchange

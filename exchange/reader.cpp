@@ -5,10 +5,13 @@
 #include <new>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "tokenizer.h"
 #include "gaibu/platform/file_system.h"
 #include "gaibu/util/myfunc.h"
+
 #include "pen_rules.h"
+#include "tokenizer.h"
+
+using namespace exchange;
 
 namespace {
 
@@ -120,10 +123,6 @@ std::u16string JoinedName(const TTokenizer& t) {
   }
   return name;
 }
-
-}  // namespace
-
-namespace {
 
 // One token table for all lines, so that reading allocates once per file.
 TTokenizer& Tokens() {

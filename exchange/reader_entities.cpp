@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "gaibu/exchange/gaibu_data.h"
-#include "tokenizer.h"
 #include "gaibu/util/myfunc.h"
+
 #include "pen_rules.h"
+#include "tokenizer.h"
+
+using namespace exchange;
 
 namespace {
 

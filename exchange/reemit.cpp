@@ -7,7 +7,10 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/util/myfunc.h"
+
 #include "pen_rules.h"
+
+using namespace exchange;
 
 namespace {
 

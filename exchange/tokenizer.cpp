@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+namespace exchange {
+
 namespace {
 
 // Characters below "@" that join the current token while blanks still separate
@@ -203,3 +205,5 @@ std::u16string TTokenizer::TakeLast(std::int32_t k, std::u16string* storage) con
   storage->erase(0, starts_[k]);
   return std::move(*storage);
 }
+
+}  // namespace exchange

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+// The exchange library's own names, out of the way of a tool author's.
+namespace exchange {
+
 /// The token table of one line. Blanks and tabs separate tokens until the
 /// line's first double quote (dropped) or equals sign (kept); from there on the
 /// rest of the line is one token. Characters below U+0020 are dropped.
@@ -48,3 +51,5 @@ class TTokenizer {
   std::array<std::size_t, kMaxTokens> ends_{};
   std::int32_t count_ = 0;
 };
+
+}  // namespace exchange

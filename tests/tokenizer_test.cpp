@@ -8,6 +8,8 @@
 
 #include "test_support.h"
 
+using exchange::TTokenizer;
+
 using test::U8;
 
 namespace {

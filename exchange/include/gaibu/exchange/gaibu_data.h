@@ -34,8 +34,10 @@ enum TExKind : std::int32_t {
   kKindSolidG = 15,
 };
 
+namespace exchange {
 class TCommandLine;
 class TTokenizer;
+}  // namespace exchange
 
 class TGaibuData {
  public:
@@ -325,7 +327,7 @@ class TGaibuData {
   /// when given, holds exactly the line and may be taken for a long text.
   void ReadTempLine(char16_t* line, std::size_t size, std::u16string* storage);
   /// The same with the token table to use.
-  void ReadTempLine(TTokenizer& t, char16_t* line, std::size_t size, std::u16string* storage);
+  void ReadTempLine(exchange::TTokenizer& t, char16_t* line, std::size_t size, std::u16string* storage);
 
   /// Compact colour number to host colour code.
   std::int32_t ConvCol(std::int32_t col) const;
@@ -359,26 +361,26 @@ class TGaibuData {
 
  private:
   /// Sends the line unless one of its values is not finite.
-  void SendLine(TCommandLine& line);
+  void SendLine(exchange::TCommandLine& line);
   /// The same for the line of an entity, which is counted as left out when
   /// it is not sent for a value that is not finite.
-  void SendEntityLine(TCommandLine& line);
+  void SendEntityLine(exchange::TCommandLine& line);
   /// Counts an entity left out for the reason.
   void LeaveOut(std::int32_t TLeftOut::*reason);
 
   /// Applies the tokens of one line to the object.
-  void ReadTokens(const TTokenizer& t);
+  void ReadTokens(const exchange::TTokenizer& t);
 
   // Reader steps, one per group of records.
-  void ReadSettingRecord(const TTokenizer& t, std::int32_t row);
-  bool ReadEntityRecord(const TTokenizer& t);
-  void ReadIndicatedPoint(const TTokenizer& t);
-  void ReadIndicatedPointNumber(const TTokenizer& t);
-  void ReadText(const TTokenizer& t, std::int32_t textKind);
-  void ReadDimension(const TTokenizer& t);
-  void ReadSolid(const TTokenizer& t);
-  void ReadBareLine(const TTokenizer& t);
-  void FillText(TExEntText& text, const TTokenizer& t, std::int32_t textKind) const;
+  void ReadSettingRecord(const exchange::TTokenizer& t, std::int32_t row);
+  bool ReadEntityRecord(const exchange::TTokenizer& t);
+  void ReadIndicatedPoint(const exchange::TTokenizer& t);
+  void ReadIndicatedPointNumber(const exchange::TTokenizer& t);
+  void ReadText(const exchange::TTokenizer& t, std::int32_t textKind);
+  void ReadDimension(const exchange::TTokenizer& t);
+  void ReadSolid(const exchange::TTokenizer& t);
+  void ReadBareLine(const exchange::TTokenizer& t);
+  void FillText(TExEntText& text, const exchange::TTokenizer& t, std::int32_t textKind) const;
   /// Closes the record of an entity: clears the attribute bits, the announced
   /// point number and both group flags.
   void EndEntity();

@@ -9,6 +9,9 @@
 
 #include "gaibu/util/myfunc.h"
 
+// The exchange library's own names, out of the way of a tool author's.
+namespace exchange {
+
 /// The text without characters below U+0020, so that a text never breaks its
 /// command into two lines of the file nor starts a command of its own.
 inline std::u16string OneLine(std::u16string_view text) {
@@ -95,3 +98,5 @@ class TCommandLine {
   bool spilled_ = false;
   bool finite_ = true;
 };
+
+}  // namespace exchange
