@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gaibu/platform/file_system.h"
+#include "parabola_sampling.h"
 #include "test_support.h"
 
 namespace {
@@ -262,19 +263,7 @@ long double SampledDeviation(const TParabola& parabola, const Triple& in) {
         in.p1.y * (x - x0) * (x - x2) / ((x1 - x0) * (x1 - x2)) +
         in.end.y * (x - x0) * (x - x1) / ((x2 - x0) * (x2 - x1));
   };
-  long double largest = 0;
-  for (const TParabolaLine& line : parabola.curve) {
-    if (!IsWrittenLine(line)) continue;
-    const long double dx = static_cast<long double>(line.to.x) - line.from.x;
-    const long double dy = static_cast<long double>(line.to.y) - line.from.y;
-    const long double length = std::sqrt(dx * dx + dy * dy);
-    for (int i = 0; i <= 2000; ++i) {
-      long double x, y;
-      at(line.u1 + (static_cast<long double>(line.u2) - line.u1) * i / 2000, x, y);
-      largest = std::max(largest, std::fabs(dx * (y - line.from.y) - dy * (x - line.from.x)) / length);
-    }
-  }
-  return largest;
+  return test::SampledDistanceFromLines(parabola.curve, at);
 }
 
 }  // namespace

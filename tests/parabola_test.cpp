@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gaibu/platform/file_system.h"
+#include "parabola_sampling.h"
 #include "test_support.h"
 #include "gaibu/util/myfunc.h"
 
@@ -471,21 +472,11 @@ void GivePoints(TGaibuData& g, const Input& in) {
 // each sample's distance from the line.
 long double SampledDeviation(const TParabola& parabola) {
   const TRotation back(-parabola.theta);
-  long double largest = 0;
-  for (const TParabolaLine& line : parabola.curve) {
-    if (!IsWrittenLine(line)) continue;
-    const long double dx = static_cast<long double>(line.to.x) - line.from.x;
-    const long double dy = static_cast<long double>(line.to.y) - line.from.y;
-    const long double length = std::sqrt(dx * dx + dy * dy);
-    for (int i = 0; i <= 2000; ++i) {
-      const long double u = line.u1 + (static_cast<long double>(line.u2) - line.u1) * i / 2000;
-      const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(parabola.k * u * u));
-      const long double px = static_cast<long double>(parabola.point1.x) + at.x - line.from.x;
-      const long double py = static_cast<long double>(parabola.point1.y) + at.y - line.from.y;
-      largest = std::max(largest, std::fabs(dx * py - dy * px) / length);
-    }
-  }
-  return largest;
+  return test::SampledDistanceFromLines(parabola.curve, [&](long double u, long double& x, long double& y) {
+    const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(parabola.k * u * u));
+    x = static_cast<long double>(parabola.point1.x) + at.x;
+    y = static_cast<long double>(parabola.point1.y) + at.y;
+  });
 }
 
 }  // namespace
