@@ -1,7 +1,8 @@
 # Sourced by every test script after it sets report_name: counts the checks,
 # gives the script a scratch folder of its own and runs its clean-up however
-# it ends. The closing line "NAME: N passed, N failed, N skipped" is what
-# scripts/test.sh reads.
+# it ends. The check lines and the closing line "NAME: N passed, N failed,
+# N skipped" are for people to read; ctest goes by the exit code alone:
+# 0 passed, 1 failed, 77 skipped (the tests' SKIP_RETURN_CODE).
 passed=0
 failed=0
 skipped=0
@@ -10,14 +11,18 @@ fail() { echo "  FAILED: $1"; failed=$((failed + 1)); }
 # A check that could not run here, with the reason; counted apart, never as passed.
 skip() { echo "  SKIPPED: $1"; skipped=$((skipped + 1)); }
 
-# Prints the closing line and ends the script; its exit code is 0 only when
-# no check failed.
+# Prints the closing line and ends the script: 1 when a check failed or none
+# ran, else 77 when a check was skipped, so that a test which did not run
+# whole is reported as skipped and never as passed, else 0.
 finish() {
   echo "$report_name: $passed passed, $failed failed, $skipped skipped"
-  [ "$failed" -eq 0 ]
-  exit
+  [ "$failed" -eq 0 ] || exit 1
+  [ "$skipped" -eq 0 ] || exit 77
+  [ "$passed" -gt 0 ] || { echo "$report_name: no check ran"; exit 1; }
+  exit 0
 }
-# Ends the script before its checks, when what they need is missing.
+# Ends the script before its checks, when what they need is missing: a
+# failure, since the test command provides all of it.
 give_up() {  # message
   echo "$report_name: $1"
   failed=$((failed + 1))

@@ -6,11 +6,13 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 dist=$1
 native=$2
 log=$(mktemp "${TMPDIR:-/tmp}/gaibu-package-build.XXXXXXXX")
-trap 'rm -f "$log"' EXIT
 if ! bash "$root/scripts/package.sh" "$dist" >"$log" 2>&1; then
   tail -n 20 "$log"
-  echo "package: 0 passed, 1 failed, 0 skipped"
+  echo "package: the package could not be built"
+  rm -f "$log"
   exit 1
 fi
+# The zip and the sizes it reports.
 grep '^package:' "$log"
+rm -f "$log"
 exec bash "$root/tests/e2e/package.sh" "$dist" "$native"
