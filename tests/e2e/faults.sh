@@ -14,22 +14,14 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report_name=faults
 source "$root/tests/report.sh"
-windows_build=${1:-$root/build/windows}
-native_build=${2:-$root/build/native}
-exe="$windows_build/app/win32/parabola.exe"
-cli="$native_build/parabola_cli"
+artifacts_name=e2e-faults
+source "$root/tests/e2e/dialog_builds.sh" "$@"
 console_exe="$windows_build/parabola_cli.exe"
 holder="$windows_build/tests/hold_file.exe"
 native_tools="$native_build/tools"
 windows_tools="$windows_build/tools"
-artifacts="$root/build/e2e-faults"
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-
-for needed in "$exe" "$cli" "$console_exe" "$holder" "$native_tools/exchange_reemit" "$native_tools/exchange_svg" \
-    "$windows_tools/exchange_reemit.exe" "$windows_tools/exchange_svg.exe"; do
-  [ -f "$needed" ] || give_up "missing $needed"
-done
+require_files "$exe" "$cli" "$console_exe" "$holder" "$native_tools/exchange_reemit" "$native_tools/exchange_svg" \
+  "$windows_tools/exchange_reemit.exe" "$windows_tools/exchange_svg.exe"
 source "$root/tests/e2e/lib.sh"
 
 # The unprivileged user must reach the folders below, and the front end,

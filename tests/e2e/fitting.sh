@@ -15,16 +15,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report_name=fitting
 source "$root/tests/report.sh"
-windows_build=${1:-$root/build/windows}
-native_build=${2:-$root/build/native}
-exe="$windows_build/app/win32/parabola.exe"
-reader="$windows_build/tests/read_window.exe"
-cli="$native_build/parabola_cli"
-artifacts="$root/build/e2e-fitting"
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-
-[ -x "$cli" ] && [ -f "$exe" ] && [ -f "$reader" ] || give_up "missing $exe, $reader or $cli"
+artifacts_name=e2e-fitting
+source "$root/tests/e2e/dialog_builds.sh" "$@"
+require_files "$exe" "$reader" "$cli"
 # A screen large enough for the window at 144 DPI.
 virtual_display_size=1600x1000x24
 source "$root/tests/e2e/lib.sh"

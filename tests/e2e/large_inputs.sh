@@ -10,15 +10,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report_name="large inputs"
 source "$root/tests/report.sh"
-windows_build=${1:-$root/build/windows}
-native_build=${2:-$root/build/native}
-exe="$windows_build/app/win32/parabola.exe"
-cli="$native_build/parabola_cli"
-artifacts="$root/build/e2e-large"
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-
-[ -x "$cli" ] && [ -f "$exe" ] || give_up "missing $exe or $cli"
+artifacts_name=e2e-large
+source "$root/tests/e2e/dialog_builds.sh" "$@"
+require_files "$exe" "$cli"
 source "$root/tests/e2e/lib.sh"
 
 # A large exchange file is read before the window is shown.

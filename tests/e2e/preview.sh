@@ -12,16 +12,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report_name=preview
 source "$root/tests/report.sh"
-windows_build=${1:-$root/build/windows}
-native_build=${2:-$root/build/native}
-exe="$windows_build/app/win32/parabola.exe"
-reader="$windows_build/tests/read_window.exe"
-cli="$native_build/parabola_cli"
-artifacts="$root/build/e2e-preview"
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-
-[ -x "$cli" ] && [ -f "$exe" ] && [ -f "$reader" ] || give_up "missing $exe, $reader or $cli"
+artifacts_name=e2e-preview
+source "$root/tests/e2e/dialog_builds.sh" "$@"
+require_files "$exe" "$reader" "$cli"
 # A screen large enough for the window at 192 DPI.
 screen_width=2400
 screen_height=1600

@@ -8,15 +8,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 report_name=e2e
 source "$root/tests/report.sh"
-windows_build=${1:-$root/build/windows}
-native_build=${2:-$root/build/native}
-exe="$windows_build/app/win32/parabola.exe"
-cli="$native_build/parabola_cli"
-artifacts="$root/build/e2e"
-rm -rf "$artifacts"
-mkdir -p "$artifacts"
-
-[ -x "$cli" ] && [ -f "$exe" ] || give_up "missing $exe or $cli"
+artifacts_name=e2e
+source "$root/tests/e2e/dialog_builds.sh" "$@"
+require_files "$exe" "$cli"
 source "$root/tests/e2e/lib.sh"
 
 echo "== end-to-end tests of the dialog under Wine"
