@@ -241,4 +241,34 @@ fi
 consume windows "$build_windows" x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-gcc-posix "$wine_runner" \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGaibuExchange_DIR="$tmp/prefix-windows/lib/cmake/GaibuExchange"
 
+# Taken in by another project with add_subdirectory, the library builds with
+# that project and links by the package's names, and the other project's
+# install puts only its own files into its prefix.
+outer=$tmp/outer
+mkdir -p "$outer"
+cat >"$outer/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.20)
+project(outer C CXX)
+add_subdirectory("$root" gaibu)
+add_executable(outer outer.c)
+target_link_libraries(outer PRIVATE GaibuExchange::gaibu_c)
+install(TARGETS outer)
+CMAKE
+printf '#include <gaibu/gaibu_c.h>\n#include <stdio.h>\nint main(void) { puts(gaibu_version()); return 0; }\n' \
+  >"$outer/outer.c"
+if logged "$tmp/outer.log" cmake -S "$outer" -B "$outer/build" -DCMAKE_BUILD_TYPE=Release -DGAIBU_TOOLS=OFF &&
+   logged "$tmp/outer.log" cmake --build "$outer/build" -j 2 --target outer &&
+   logged "$tmp/outer.log" cmake --install "$outer/build" --prefix "$outer/prefix"; then
+  installed=$(cd "$outer/prefix" && find . -type f | sort)
+  library_version=$(sed -nE 's/^project\(zento_parabola VERSION ([0-9.]+) .*/\1/p' "$root/CMakeLists.txt")
+  if [ "$installed" = "./bin/outer" ] && [ "$("$outer/build/outer")" = "$library_version" ]; then
+    pass "taken in with add_subdirectory: it builds, and the project's install holds only its own program"
+  else
+    echo "    installed: $installed"
+    fail "taken in with add_subdirectory: it builds, and the project's install holds only its own program"
+  fi
+else
+  fail "taken in with add_subdirectory: it builds, and the project's install holds only its own program"
+fi
+
 finish
