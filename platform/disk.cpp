@@ -9,9 +9,10 @@ namespace {
 
 class DiskFileSystem final : public FileSystem {
  public:
-  TextLoadResult ForEachTextLine(const std::u16string& path,
-                                 const std::function<void(TextLine&)>& onLine) override {
-    return native::ForEachTextLine(path, onLine);
+  std::unique_ptr<InputFile> OpenInput(const std::u16string& path) override {
+    auto file = std::make_unique<native::DiskInputFile>(path);
+    if (!file->IsOpen()) return nullptr;
+    return file;
   }
   bool FileExists(const std::u16string& path) override { return native::FileExists(path); }
   bool FolderExists(const std::u16string& path) override { return native::FolderExists(path); }

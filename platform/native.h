@@ -11,19 +11,17 @@
 
 namespace platform::native {
 
-/// A file opened for reading from start to end.
-class InputFile {
+/// A file of the disk open for reading, by the platform's handle.
+class DiskInputFile final : public InputFile {
  public:
-  explicit InputFile(const std::u16string& path);
-  ~InputFile();
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
+  explicit DiskInputFile(const std::u16string& path);
+  ~DiskInputFile() override;
+  DiskInputFile(const DiskInputFile&) = delete;
+  DiskInputFile& operator=(const DiskInputFile&) = delete;
 
   bool IsOpen() const;
-  /// Size in bytes of a regular file; -1 for anything else or on error.
-  std::int64_t Size() const;
-  /// Reads up to size bytes; the count read, 0 at the end, -1 on error.
-  std::int64_t Read(char* buffer, std::size_t size);
+  std::int64_t Size() const override;
+  std::int64_t Read(char* buffer, std::size_t size) override;
 
  private:
   std::intptr_t handle_;
@@ -36,7 +34,6 @@ bool IsAnsiLeadByte(unsigned char c);
 void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out);
 
 /// The operations of the disk's file system (see FileSystem).
-TextLoadResult ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine);
 bool FileExists(const std::u16string& path);
 bool FolderExists(const std::u16string& path);
 bool RemoveFile(const std::u16string& path);

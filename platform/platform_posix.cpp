@@ -180,15 +180,15 @@ std::string NativePath(std::u16string_view path) {
 
 namespace native {
 
-InputFile::InputFile(const std::u16string& path) : handle_(OpenForRead(path)) {}
+DiskInputFile::DiskInputFile(const std::u16string& path) : handle_(OpenForRead(path)) {}
 
-InputFile::~InputFile() {
+DiskInputFile::~DiskInputFile() {
   if (IsOpen()) ::close(static_cast<int>(handle_));
 }
 
-bool InputFile::IsOpen() const { return handle_ >= 0; }
+bool DiskInputFile::IsOpen() const { return handle_ >= 0; }
 
-std::int64_t InputFile::Size() const {
+std::int64_t DiskInputFile::Size() const {
   struct stat info;
   if (!IsOpen() || ::fstat(static_cast<int>(handle_), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
   return info.st_size;
@@ -197,7 +197,7 @@ std::int64_t InputFile::Size() const {
 // Code page 932 stands in for the ANSI code page here.
 bool IsAnsiLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-std::int64_t InputFile::Read(char* buffer, std::size_t size) {
+std::int64_t DiskInputFile::Read(char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer, size);
     if (got >= 0) return got;

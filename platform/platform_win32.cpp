@@ -61,7 +61,7 @@ std::uint32_t TemporarySeed() {
 
 namespace native {
 
-InputFile::InputFile(const std::u16string& path)
+DiskInputFile::DiskInputFile(const std::u16string& path)
     : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
   if (path.empty()) return;
   HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -69,13 +69,13 @@ InputFile::InputFile(const std::u16string& path)
   handle_ = reinterpret_cast<std::intptr_t>(h);
 }
 
-InputFile::~InputFile() {
+DiskInputFile::~DiskInputFile() {
   if (IsOpen()) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
-bool InputFile::IsOpen() const { return reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE; }
+bool DiskInputFile::IsOpen() const { return reinterpret_cast<HANDLE>(handle_) != INVALID_HANDLE_VALUE; }
 
-std::int64_t InputFile::Size() const {
+std::int64_t DiskInputFile::Size() const {
   const HANDLE h = reinterpret_cast<HANDLE>(handle_);
   LARGE_INTEGER size;
   if (!IsOpen() || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size)) return -1;
@@ -84,7 +84,7 @@ std::int64_t InputFile::Size() const {
 
 bool IsAnsiLeadByte(unsigned char c) { return ::IsDBCSLeadByte(c) != 0; }
 
-std::int64_t InputFile::Read(char* buffer, std::size_t size) {
+std::int64_t DiskInputFile::Read(char* buffer, std::size_t size) {
   DWORD got = 0;
   const DWORD want = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &got, nullptr)) return -1;

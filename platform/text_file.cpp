@@ -375,12 +375,13 @@ std::string DisplayPath(std::u16string_view path) {
   return out;
 }
 
-TextLoadResult native::ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine) {
+TextLoadResult FileSystem::ForEachTextLine(const std::u16string& path,
+                                           const std::function<void(TextLine&)>& onLine) {
   TextLoadResult result;
   try {
-    native::InputFile file(path);
-    if (!file.IsOpen()) return result;
-    const std::int64_t fileSize = file.Size();
+    const std::unique_ptr<InputFile> file = OpenInput(path);
+    if (!file) return result;
+    const std::int64_t fileSize = file->Size();
     std::int64_t bytesRead = 0;
 
     std::string pending;
@@ -388,9 +389,14 @@ TextLoadResult native::ForEachTextLine(const std::u16string& path, const std::fu
     const std::unique_ptr<char[]> chunk(new char[kReadSize]);
     bool atEnd = false;
     auto readMore = [&]() -> bool {
-      const std::int64_t got = file.Read(chunk.get(), kReadSize);
+      const std::int64_t got = file->Read(chunk.get(), kReadSize);
       if (got < 0) return false;
-      if (got == 0) atEnd = true;
+      if (got == 0) {
+        // A regular file that ends before its size lost bytes on the way
+        // (or was cut short meanwhile): it was not read to its end.
+        if (fileSize >= 0 && bytesRead < fileSize) return false;
+        atEnd = true;
+      }
       bytesRead += got;
       pending.append(chunk.get(), static_cast<std::size_t>(got));
       return true;

@@ -1,12 +1,13 @@
-// The disk with one fault on a countdown, for proving the save rules on every
-// build: the fault strikes the operation of its kind that the countdown
-// names, and the files stay real, so that a test sees what a failed save
-// leaves behind.
+// The disk with one fault on a countdown, for proving the rules of saving and
+// reading on every build: the fault strikes the operation of its kind that
+// the countdown names, and the files stay real, so that a test sees what a
+// failed save leaves behind and what a failed read leaves in memory.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "gaibu/platform/file_system.h"
 
@@ -17,11 +18,17 @@ enum class Fault {
   kShortWrite,    ///< a write puts half of its bytes into the file, then fails
   kNoPermission,  ///< a file cannot be opened for writing
   kFailedRename,  ///< the move of a finished file over the earlier one fails
+  kUnopenable,    ///< a file cannot be opened for reading
+  kReadError,     ///< a read fails
+  kShortReadThenError,  ///< a read that gives bytes hands over half of them; the next read fails
+  kShortReadThenEnd,    ///< a read that gives bytes hands over half of them; the file then ends
 };
 
-/// All faults, for loops.
-inline constexpr Fault kAllFaults[] = {Fault::kNoSpace, Fault::kShortWrite, Fault::kNoPermission,
-                                       Fault::kFailedRename};
+/// The faults of saving and of reading, for loops.
+inline const std::vector<Fault> kSaveFaults = {Fault::kNoSpace, Fault::kShortWrite, Fault::kNoPermission,
+                                               Fault::kFailedRename};
+inline const std::vector<Fault> kReadFaults = {Fault::kUnopenable, Fault::kReadError, Fault::kShortReadThenError,
+                                               Fault::kShortReadThenEnd};
 
 /// The fault's name, for messages.
 const char* FaultName(Fault fault);
@@ -34,8 +41,7 @@ class FaultyFileSystem final : public platform::FileSystem {
   /// Whether the fault has struck.
   bool Struck() const { return struck_; }
 
-  platform::TextLoadResult ForEachTextLine(const std::u16string& path,
-                                           const std::function<void(platform::TextLine&)>& onLine) override;
+  std::unique_ptr<platform::InputFile> OpenInput(const std::u16string& path) override;
   bool FileExists(const std::u16string& path) override;
   bool FolderExists(const std::u16string& path) override;
   bool RemoveFile(const std::u16string& path) override;
@@ -55,11 +61,14 @@ class FaultyFileSystem final : public platform::FileSystem {
   bool struck_ = false;
 };
 
-/// Runs attempt on a fresh FaultyFileSystem for every fault and every
+/// Runs attempt on a fresh FaultyFileSystem for every one of faults and every
 /// countdown from 0 on, until the fault no longer strikes (a run that
 /// succeeds); check is called after each attempt with its result and whether
 /// the fault struck. Fails the test when a fault still strikes after many
 /// countdowns.
+void ForEveryFault(const std::vector<Fault>& faults, const std::function<bool(platform::FileSystem&)>& attempt,
+                   const std::function<void(bool succeeded, bool struck)>& check);
+/// The same for every fault of saving.
 void ForEveryFault(const std::function<bool(platform::FileSystem&)>& attempt,
                    const std::function<void(bool saved, bool struck)>& check);
 

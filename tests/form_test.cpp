@@ -292,7 +292,7 @@ TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
     form.FormShow();
     view.SetWindowPosition(123, -45);
     form.Button1Click();
-    return SafeFileExists(Exchange());
+    return SafeFileExists(Exchange(), platform::RealFileSystem());
   };
   ASSERT_TRUE(pressOk(platform::RealFileSystem()));
   const std::string whole = test::ReadBytes(Exchange());
@@ -316,6 +316,60 @@ TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
     }
   });
   EXPECT_GT(deleted, 0) << "no fault struck the reply";
+}
+
+// Showing the dialog with every fault of reading at every step: the dialog
+// shows the eight stored settings or, when the settings file cannot be read to
+// its end, all eight defaults, never some of each; the exchange file is read
+// whole or leaves the exchange object at its defaults.
+TEST_F(FormTest, ShowWithEveryReadFaultShowsTheStoredSettingsOrTheDefaults) {
+  struct Shown {
+    int left, top;
+    std::u16string divisions;
+    bool axis;
+    std::u16string length;
+    int meaning, way;
+    std::u16string tolerance;
+    bool operator==(const Shown& o) const {
+      return left == o.left && top == o.top && divisions == o.divisions && axis == o.axis && length == o.length &&
+             meaning == o.meaning && way == o.way && tolerance == o.tolerance;
+    }
+  };
+  // As the read-mes promise for a missing settings file.
+  const Shown defaults{50, 50, u"7", true, u"100", 0, 0, u"0.01"};
+  // A ninth line, as a later version may add, long enough that the settings
+  // file is read in several pieces.
+  WriteSettings("\xEF\xBB\xBF" "123\r\n-45\r\n9\r\n0\r\n2.5\r\n1\r\n2\r\n0.5\r\n" + std::string(600000, '9') + "\r\n");
+  WriteExchange(kHostFile);
+
+  Shown shown = defaults;
+  std::int32_t points = 0;
+  auto show = [&](platform::FileSystem& files) {
+    THeadlessView view;
+    TForm1 form(view, Exe(), files);
+    form.FormShow();
+    shown = Shown{view.WindowLeft(),  view.WindowTop(),      view.Edit1Text(),      view.CheckBox1Checked(),
+                  view.Edit2Text(),   view.ComboBox1Index(), view.ComboBox2Index(), view.Edit3Text()};
+    points = form.GD->IPointN;
+    return true;
+  };
+  show(platform::RealFileSystem());
+  const Shown stored = shown;
+  ASSERT_FALSE(stored == defaults);
+  ASSERT_EQ(points, 3);
+
+  int settingsDefaulted = 0, exchangeDefaulted = 0;
+  test::ForEveryFault(test::kReadFaults, show, [&](bool, bool struck) {
+    EXPECT_TRUE(shown == stored || shown == defaults) << test::U8(shown.divisions);
+    EXPECT_TRUE(points == 3 || points == 0) << points;
+    settingsDefaulted += shown == defaults;
+    exchangeDefaulted += points == 0;
+    // One fault strikes one of the two files, or neither.
+    EXPECT_EQ(struck, shown == defaults || points == 0);
+    EXPECT_FALSE(shown == defaults && points == 0);
+  });
+  EXPECT_GT(settingsDefaulted, 0);
+  EXPECT_GT(exchangeDefaulted, 0);
 }
 
 // OK while memory runs out, at each allocation in turn: the reply is the
@@ -350,7 +404,7 @@ TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
   int hqReplies = 0;
   for (std::int64_t k = 1; pressOk(k); ++k) {
     SCOPED_TRACE("allocation " + std::to_string(k) + " failed");
-    const bool replied = SafeFileExists(Exchange());
+    const bool replied = SafeFileExists(Exchange(), platform::RealFileSystem());
     if (replied) {
       const std::string reply = test::ReadBytes(Exchange());
       hqReplies += reply == "hq\r\n";
@@ -378,7 +432,7 @@ TEST_F(FormTest, AFailedSettingsSaveLeavesNoFile) {
   form.FormShow();
   form.Button1Click();
   EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(Settings())));
-  EXPECT_TRUE(SafeFileExists(Exchange()));
+  EXPECT_TRUE(SafeFileExists(Exchange(), platform::RealFileSystem()));
 }
 
 // What point 1 stands for: stored as the settings file's sixth line, given

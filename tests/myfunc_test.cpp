@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "gaibu/platform/escape_key.h"
+#include "gaibu/platform/file_system.h"
 #include "test_support.h"
 
 using test::U8;
@@ -85,22 +87,72 @@ TEST(CharacterClasses, FollowTheirRanges) {
 
 TEST(FileHelpers, TestAndDeleteFilesOnly) {
   test::ScratchDir dir;
+  platform::FileSystem& disk = platform::RealFileSystem();
   const std::u16string file = dir.Write(u"a.txt", "x");
-  EXPECT_FALSE(SafeFileExists(u""));
-  EXPECT_FALSE(SafeDeleteFile(u""));
-  EXPECT_TRUE(SafeFileExists(file));
-  EXPECT_FALSE(SafeFileExists(dir.Path(u"")));  // the folder itself
-  EXPECT_FALSE(SafeFileExists(dir.Path(u"missing.txt")));
-  EXPECT_TRUE(SafeDeleteFile(file));
-  EXPECT_FALSE(SafeFileExists(file));
-  EXPECT_FALSE(SafeDeleteFile(file));
+  EXPECT_FALSE(SafeFileExists(u"", disk));
+  EXPECT_FALSE(SafeDeleteFile(u"", disk));
+  EXPECT_TRUE(SafeFileExists(file, disk));
+  EXPECT_FALSE(SafeFileExists(dir.Path(u""), disk));  // the folder itself
+  EXPECT_FALSE(SafeFileExists(dir.Path(u"missing.txt"), disk));
+  EXPECT_TRUE(SafeDeleteFile(file, disk));
+  EXPECT_FALSE(SafeFileExists(file, disk));
+  EXPECT_FALSE(SafeDeleteFile(file, disk));
+}
+
+namespace {
+
+// A file system of one file, which lies nowhere on the disk.
+class OneFileSystem final : public platform::FileSystem {
+ public:
+  explicit OneFileSystem(std::u16string path) : path_(std::move(path)) {}
+  std::unique_ptr<platform::InputFile> OpenInput(const std::u16string&) override { return nullptr; }
+  bool FileExists(const std::u16string& path) override { return path == path_; }
+  bool FolderExists(const std::u16string&) override { return false; }
+  bool RemoveFile(const std::u16string& path) override {
+    if (path != path_) return false;
+    path_.clear();
+    return true;
+  }
+  platform::SaveTarget FindSaveTarget(const std::u16string&) override { return {}; }
+  std::unique_ptr<platform::OutputFile> OpenOutput(const std::u16string&, platform::OutputPlacement) override {
+    return nullptr;
+  }
+  bool MoveOver(const std::u16string&, const std::u16string&) override { return false; }
+  bool SameFile(const std::u16string&, const std::u16string&) override { return false; }
+
+ private:
+  std::u16string path_;
+};
+
+class HeldKey final : public platform::EscapeKey {
+ public:
+  bool Pressed() override { return true; }
+};
+
+}  // namespace
+
+// The helpers ask the file system and the key they are handed, not the disk
+// and the keyboard.
+TEST(FileHelpers, AskTheFileSystemTheyAreGiven) {
+  test::ScratchDir dir;
+  const std::u16string onDisk = dir.Write(u"a.txt", "x");
+  const std::u16string elsewhere = dir.Path(u"elsewhere.txt");
+  OneFileSystem files(elsewhere);
+  EXPECT_TRUE(SafeFileExists(elsewhere, files));
+  EXPECT_FALSE(SafeFileExists(onDisk, files));
+  EXPECT_FALSE(SafeDeleteFile(onDisk, files));
+  EXPECT_TRUE(platform::RealFileSystem().FileExists(onDisk));
+  EXPECT_TRUE(SafeDeleteFile(elsewhere, files));
+  EXPECT_FALSE(SafeFileExists(elsewhere, files));
 }
 
 // Nobody presses a key while the tests run: the keyboard's key is up, and
-// the key of the batch tools is never down.
-TEST(EscapePressed, IsTheKeyboardsKey) {
-  EXPECT_FALSE(EscapePressed());
-  EXPECT_FALSE(platform::UnpressedEscapeKey().Pressed());
+// the key of the batch tools is never down; a key held down is seen.
+TEST(EscapePressed, IsTheKeyItIsGiven) {
+  EXPECT_FALSE(EscapePressed(platform::KeyboardEscapeKey()));
+  EXPECT_FALSE(EscapePressed(platform::UnpressedEscapeKey()));
+  HeldKey held;
+  EXPECT_TRUE(EscapePressed(held));
 }
 
 TEST(MakeRGB, PlacesRedGreenAndBlueWithoutMasking) {

@@ -197,6 +197,86 @@ TEST(TextFile, ReportsAFileThatCannotBeOpened) {
   EXPECT_FALSE(result.ok);
 }
 
+// Every fault of reading at every step, in every encoding: a load the fault
+// struck fails, not for want of memory, having handed over only whole lines
+// from the file's start, and LoadTextLines then gives no line at all; a load
+// the fault did not reach gives every line. A short read that the file's end
+// follows is caught by the file's size.
+TEST(TextFile, EveryReadFaultAtEveryStepFailsTheLoad) {
+  // Lines of Japanese and ASCII enough for several pieces of reading.
+  Lines lines;
+  for (int i = 0; i < 40000; ++i) lines.push_back(u"\u65E5\u672C " + platform::FromUtf8(std::to_string(i)) + u" 0 0 1 1");
+  auto utf16 = [&lines](bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const std::u16string& line : lines) {
+      for (const char16_t unit : line + u"\r\n") {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+      }
+    }
+    return bytes;
+  };
+  test::ScratchDir dir;
+  const std::u16string path = dir.Path(u"lines.txt");
+  const struct {
+    const char* name;
+    std::function<void()> write;
+  } encodings[] = {
+      {"UTF-8", [&] { ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, lines, true)); }},
+      {"ANSI", [&] { ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, lines, false)); }},
+      {"UTF-16 LE", [&] { dir.Write(u"lines.txt", utf16(false)); }},
+      {"UTF-16 BE", [&] { dir.Write(u"lines.txt", utf16(true)); }},
+  };
+  for (const auto& encoding : encodings) {
+    SCOPED_TRACE(encoding.name);
+    encoding.write();
+    const Lines whole = Load(path);
+    ASSERT_EQ(whole.size(), lines.size());
+
+    Lines handed;
+    platform::TextLoadResult result;
+    int struckLoads = 0;
+    test::ForEveryFault(
+        test::kReadFaults,
+        [&](platform::FileSystem& files) {
+          handed.clear();
+          result = files.ForEachTextLine(path, [&handed](platform::TextLine& line) { handed.emplace_back(line); });
+          return result.ok;
+        },
+        [&](bool loaded, bool struck) {
+          EXPECT_EQ(loaded, !struck);
+          EXPECT_FALSE(result.outOfMemory);
+          struckLoads += struck;
+          if (loaded) {
+            EXPECT_TRUE(handed == whole);
+          } else {
+            // A read that fails on looking for the end comes after every line.
+            ASSERT_LE(handed.size(), whole.size());
+            EXPECT_TRUE(std::equal(handed.begin(), handed.end(), whole.begin())) << "a line handed over is not the file's";
+          }
+        });
+    // The file is read in more than three pieces: the opening, every read
+    // (the one that finds the end too) and both kinds of short read of every
+    // piece failed once each.
+    EXPECT_GE(struckLoads, 1 + 4 + 3 + 3);
+
+    test::ForEveryFault(
+        test::kReadFaults,
+        [&](platform::FileSystem& files) {
+          handed = {u"earlier"};
+          return files.LoadTextLines(path, handed).ok;
+        },
+        [&](bool loaded, bool struck) {
+          EXPECT_EQ(loaded, !struck);
+          if (loaded) {
+            EXPECT_TRUE(handed == whole);
+          } else {
+            EXPECT_TRUE(handed.empty()) << handed.size() << " lines";
+          }
+        });
+  }
+}
+
 TEST(TextFile, DecodesCodePage932WithoutAMark) {
   const Lines lines = Load(test::Fixture(u"sample_cp932.txt"));
   ASSERT_FALSE(lines.empty());

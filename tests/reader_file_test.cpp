@@ -5,6 +5,8 @@
 #include <random>
 
 #include "gaibu/exchange/gaibu_data.h"
+#include "exchange_dump.h"
+#include "faulty_file_system.h"
 #include "test_support.h"
 
 namespace {
@@ -73,6 +75,54 @@ TEST(OpenTempFile, LeavesTheDefaultsWhenThereIsNoFile) {
     EXPECT_EQ(data.IPointN, 0);
     EXPECT_EQ(data.CurCol, 1);
   }
+}
+
+// Every fault of reading at every step: a file read to its end gives what
+// the disk holds; one that cannot be opened or read to its end returns false
+// as unreadable and leaves the whole object at its defaults, what it held
+// before the call included.
+TEST(OpenTempFile, EveryReadFaultAtEveryStepLeavesTheDefaults) {
+  test::ScratchDir dir;
+  // Records at the start and at the end, with lines between them that the
+  // reader ignores, long enough that the file is read in several pieces.
+  std::string bytes = "\xEF\xBB\xBF" "hp1 1 2\r\nlc3\r\nci 0 0 5\r\n";
+  for (int i = 0; i < 3; ++i) bytes += std::string(300000, 'x') + "\r\n";
+  bytes += "hp2 3 4\r\nch 0 0 1 0 \"\xE6\x97\xA5\r\n";
+  const std::u16string path = dir.Write(u"JWC_TEMP.TXT", bytes);
+  const std::string defaults = [] {
+    TGaibuData fresh;
+    return tools::ExchangeJson(fresh);
+  }();
+
+  std::string held;
+  TGaibuData::TReadFailure failure = TGaibuData::TReadFailure::kNone;
+  auto read = [&](platform::FileSystem& files) {
+    TGaibuData data;
+    EXPECT_TRUE(data.OpenTempFile(test::Fixture(u"every_kind.txt")));
+    const bool whole = data.OpenTempFile(path, files);
+    held = tools::ExchangeJson(data);
+    failure = data.LastReadFailure();
+    return whole;
+  };
+  ASSERT_TRUE(read(platform::RealFileSystem()));
+  const std::string readWhole = held;
+  ASSERT_NE(readWhole, defaults);
+
+  int struckReads = 0;
+  test::ForEveryFault(test::kReadFaults, read, [&](bool whole, bool struck) {
+    EXPECT_EQ(whole, !struck);
+    struckReads += struck;
+    if (whole) {
+      EXPECT_TRUE(held == readWhole);
+      EXPECT_EQ(failure, TGaibuData::TReadFailure::kNone);
+    } else {
+      EXPECT_TRUE(held == defaults);
+      EXPECT_EQ(failure, TGaibuData::TReadFailure::kUnreadable);
+    }
+  });
+  // The file is read in more than three pieces: the opening, every read and
+  // both kinds of short read of every piece failed once each.
+  EXPECT_GE(struckReads, 1 + 4 + 3 + 3);
 }
 
 TEST(OpenTempFile, GivesDefinedResultsForDamagedFiles) {

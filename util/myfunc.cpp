@@ -96,15 +96,15 @@ int SurrogateKind(std::u16string_view text) {
   return 0;
 }
 
-bool SafeFileExists(const std::u16string& path) {
-  return !path.empty() && platform::RealFileSystem().FileExists(path);
+bool SafeFileExists(const std::u16string& path, platform::FileSystem& files) {
+  return !path.empty() && files.FileExists(path);
 }
 
-bool SafeDeleteFile(const std::u16string& path) {
-  return !path.empty() && platform::RealFileSystem().RemoveFile(path);
+bool SafeDeleteFile(const std::u16string& path, platform::FileSystem& files) {
+  return !path.empty() && files.RemoveFile(path);
 }
 
-bool EscapePressed() { return platform::KeyboardEscapeKey().Pressed(); }
+bool EscapePressed(platform::EscapeKey& key) { return key.Pressed(); }
 
 std::int32_t MakeRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
   // Wraps like 32-bit arithmetic for components beyond a byte, without overflow.

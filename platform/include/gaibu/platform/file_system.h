@@ -1,11 +1,12 @@
 // The files the library and the tools read and write, behind one interface:
 // the disk in the programs, a file system that fails on purpose in tests.
-// The rules of reading and saving (the encodings, replacing, whole or absent)
-// are the same for every file system; an implementation gives the few
-// operations they are made of.
+// The rules of reading and saving (the encodings, the lines, replacing, whole
+// or absent) are written once, on the few operations an implementation
+// gives, so that they are the same for every file system.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,18 @@ enum class OutputPlacement {
   kBeside,    ///< a new file under a name no file has, in the folder of the path
 };
 
+/// A file open for reading from its start. Destroying it closes it.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  /// Size in bytes of a regular file; -1 for anything else (a device, a
+  /// pipe) or when the system cannot tell.
+  virtual std::int64_t Size() const = 0;
+  /// Reads up to size bytes into buffer: the count read, which may be fewer
+  /// than asked before the end; 0 at the end; -1 when the read failed.
+  virtual std::int64_t Read(char* buffer, std::size_t size) = 0;
+};
+
 /// A file open for writing from its start. Destroying it closes it when
 /// Close was not called.
 class OutputFile {
@@ -113,19 +126,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// Reads a whole text file and hands over its lines one by one, first to last,
-  /// without holding the whole file in memory. The encoding follows the byte-order
-  /// mark (UTF-8, UTF-16 LE, UTF-16 BE); without one the ANSI code page is used
-  /// (the system's on Windows, code page 932 elsewhere). Lines end at CR LF, CR or
-  /// LF; a line break at the very end adds no empty line; the mark is not part of
-  /// the first line. Bytes that do not decode become U+FFFD; a trailing odd byte of
-  /// a UTF-16 file becomes U+FFFD as well. When the load fails partway, the lines
-  /// already handed over stay handed over and the result says not ok. Memory
-  /// that runs out, while loading or in onLine, ends the load as a failure
-  /// (outOfMemory) rather than with an exception. A long line costs about its
-  /// own size once: it is assembled in storage reserved from the file's size.
-  virtual TextLoadResult ForEachTextLine(const std::u16string& path,
-                                         const std::function<void(TextLine&)>& onLine) = 0;
+  /// Opens a file (not a folder) for reading; null when it cannot be opened.
+  virtual std::unique_ptr<InputFile> OpenInput(const std::u16string& path) = 0;
   /// True when a file (not a folder) exists at the path; a link counts when its
   /// target is a file. False for an empty path.
   virtual bool FileExists(const std::u16string& path) = 0;
@@ -147,6 +149,20 @@ class FileSystem {
   /// either does not exist.
   virtual bool SameFile(const std::u16string& a, const std::u16string& b) = 0;
 
+  /// Reads a whole text file and hands over its lines one by one, first to last,
+  /// without holding the whole file in memory. The encoding follows the byte-order
+  /// mark (UTF-8, UTF-16 LE, UTF-16 BE); without one the ANSI code page is used
+  /// (the system's on Windows, code page 932 elsewhere). Lines end at CR LF, CR or
+  /// LF; a line break at the very end adds no empty line; the mark is not part of
+  /// the first line. Bytes that do not decode become U+FFFD; a trailing odd byte of
+  /// a UTF-16 file becomes U+FFFD as well. A file that cannot be opened, a read
+  /// that fails, and a regular file that ends before its size fail the load;
+  /// when the load fails partway, the lines already handed over stay handed
+  /// over and the result says not ok. Memory that runs out, while loading or
+  /// in onLine, ends the load as a failure (outOfMemory) rather than with an
+  /// exception. A long line costs about its own size once: it is assembled in
+  /// storage reserved from the file's size.
+  TextLoadResult ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine);
   /// Loads a whole text file as lines (see ForEachTextLine). On failure the list is empty.
   TextLoadResult LoadTextLines(const std::u16string& path, std::vector<std::u16string>& lines);
 

@@ -1,6 +1,7 @@
 // Text, number and geometry helpers: free functions without state (the
 // number texts are those of number_text.h). None raises an error: what
-// cannot be converted gives 0, false or an empty text.
+// cannot be converted gives 0, false or an empty text. The files and the Esc
+// key are the caller's, handed in.
 // Text is UTF-16; lengths and positions count code units and are 0-based.
 #pragma once
 
@@ -10,6 +11,11 @@
 #include <string_view>
 
 #include "gaibu/util/number_text.h"
+
+namespace platform {
+class FileSystem;
+class EscapeKey;
+}  // namespace platform
 
 /// True for "T", "TR", "TRU", "TRUE", "1", "１", "○", "ON", "真", "正" after
 /// upper-casing by the user's locale; nothing is trimmed.
@@ -58,12 +64,14 @@ bool IsHalfWidthChar(std::u16string_view text);
 /// must not be empty.
 int SurrogateKind(std::u16string_view text);
 
-/// False for an empty path; otherwise whether a file (not a folder) exists there.
-bool SafeFileExists(const std::u16string& path);
-/// False for an empty path or a failed deletion; true when the file was deleted.
-bool SafeDeleteFile(const std::u16string& path);
-/// Whether the Esc key is held down at the moment of the call.
-bool EscapePressed();
+/// False for an empty path; otherwise whether a file (not a folder) exists
+/// there in files.
+bool SafeFileExists(const std::u16string& path, platform::FileSystem& files);
+/// False for an empty path or a failed deletion; true when the file was
+/// deleted from files.
+bool SafeDeleteFile(const std::u16string& path, platform::FileSystem& files);
+/// Whether the key is held down at the moment of the call.
+bool EscapePressed(platform::EscapeKey& key);
 
 /// Display colour: r + g * 256 + b * 65536, without limiting the components.
 std::int32_t MakeRGB(std::int32_t r, std::int32_t g, std::int32_t b);
