@@ -17,6 +17,7 @@
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/native_text.h"
 #include "gaibu/platform/system.h"
+#include "gaibu/platform/x87.h"
 #include "gaibu/version.h"
 
 struct gaibu_exchange {
@@ -34,38 +35,12 @@ struct gaibu_exchange {
 
 namespace {
 
-// The x87 unit at the 64-bit mantissa with every exception masked and
-// rounding to nearest, and SSE at its defaults (no flushing of subnormals):
-// the state the library's digits are computed in. The caller's comes back
-// when the guard ends.
-class FloatingPointState {
- public:
-  FloatingPointState() {
-    asm volatile("fnstcw %0" : "=m"(savedControl_));
-    asm volatile("stmxcsr %0" : "=m"(savedSse_));
-    std::uint16_t control = 0x037F;
-    std::uint32_t sse = 0x1F80;
-    asm volatile("fldcw %0" : : "m"(control));
-    asm volatile("ldmxcsr %0" : : "m"(sse));
-  }
-  ~FloatingPointState() {
-    asm volatile("fldcw %0" : : "m"(savedControl_));
-    asm volatile("ldmxcsr %0" : : "m"(savedSse_));
-  }
-  FloatingPointState(const FloatingPointState&) = delete;
-  FloatingPointState& operator=(const FloatingPointState&) = delete;
-
- private:
-  std::uint16_t savedControl_ = 0;
-  std::uint32_t savedSse_ = 0;
-};
-
 // Runs the body of an entry point: the status it returns, GAIBU_NO_MEMORY
 // for std::bad_alloc and GAIBU_FAILED for any other exception; the handle's
 // message follows.
 template <typename Body>
 int32_t Guarded(gaibu_exchange* exchange, Body&& body) {
-  const FloatingPointState state;
+  const platform::FloatingPointGuard state;
   int32_t status = GAIBU_FAILED;
   try {
     if (exchange) exchange->message.clear();
@@ -432,7 +407,7 @@ int32_t gaibu_read(const char* path, gaibu_exchange** out) {
 }
 
 void gaibu_free(gaibu_exchange* exchange) {
-  const FloatingPointState state;
+  const platform::FloatingPointGuard state;
   delete exchange;
 }
 

@@ -1,5 +1,5 @@
 // x87 routines shared by both builds, so that both compute extended-precision
-// values bit for bit alike.
+// values bit for bit alike, and the control words of the x87 unit and SSE.
 #include "gaibu/platform/system.h"
 #include "gaibu/platform/x87.h"
 
@@ -9,6 +9,13 @@ namespace {
 // Precision-control bits 8 and 9 of the control word: 11 selects the 64-bit mantissa.
 constexpr std::uint16_t kPrecisionMask = 0x0300;
 constexpr std::uint16_t kPrecisionExtended = 0x0300;
+// The whole control word the library computes with: the 64-bit mantissa,
+// rounding control 00 (to nearest), the six exception masks, and bit 6, which
+// the unit always reads as set.
+constexpr std::uint16_t kLibraryX87Control = 0x037F;
+// MXCSR as the processor starts: every exception masked, rounding to
+// nearest, neither flush-to-zero nor denormals-are-zero.
+constexpr std::uint32_t kSseDefaults = 0x1F80;
 
 // fsin and fcos take arguments below 2^63 in magnitude; larger ones are first
 // reduced by the partial remainder of 2 pi (fprem1 with the unit's own pi),
@@ -36,15 +43,34 @@ bool InTrigRange(long double x) {
 }  // namespace
 
 void UseExtendedPrecision() {
-  std::uint16_t word = X87ControlWord();
-  word = static_cast<std::uint16_t>((word & ~kPrecisionMask) | kPrecisionExtended);
-  asm volatile("fldcw %0" : : "m"(word));
+  const std::uint16_t word = X87ControlWord();
+  SetX87ControlWord(static_cast<std::uint16_t>((word & ~kPrecisionMask) | kPrecisionExtended));
 }
 
 std::uint16_t X87ControlWord() {
   std::uint16_t word;
   asm volatile("fnstcw %0" : "=m"(word));
   return word;
+}
+
+void SetX87ControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
+
+std::uint32_t SseControlWord() {
+  std::uint32_t word;
+  asm volatile("stmxcsr %0" : "=m"(word));
+  return word;
+}
+
+void SetSseControlWord(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
+
+FloatingPointGuard::FloatingPointGuard() : savedX87_(X87ControlWord()), savedSse_(SseControlWord()) {
+  SetX87ControlWord(kLibraryX87Control);
+  SetSseControlWord(kSseDefaults);
+}
+
+FloatingPointGuard::~FloatingPointGuard() {
+  SetX87ControlWord(savedX87_);
+  SetSseControlWord(savedSse_);
 }
 
 long double SinX87(long double x) {

@@ -17,6 +17,7 @@
 
 #include "gaibu/exchange/gaibu_data.h"
 #include "gaibu/platform/system.h"
+#include "gaibu/platform/x87.h"
 #include "test_support.h"
 
 using test::GaibuProbe;
@@ -743,19 +744,6 @@ TEST(CInterface, WorksFromC99) {
 
 namespace {
 
-std::uint16_t ControlWord() {
-  std::uint16_t word;
-  asm volatile("fnstcw %0" : "=m"(word));
-  return word;
-}
-void SetControlWord(std::uint16_t word) { asm volatile("fldcw %0" : : "m"(word)); }
-std::uint32_t SseState() {
-  std::uint32_t word;
-  asm volatile("stmxcsr %0" : "=m"(word));
-  return word;
-}
-void SetSseState(std::uint32_t word) { asm volatile("ldmxcsr %0" : : "m"(word)); }
-
 // Every number the C interface gives for a fixture, as bits.
 std::string NumbersOf(const char* fixture) {
   Handle handle;
@@ -787,8 +775,8 @@ std::string NumbersOf(const char* fixture) {
 // or subnormals flushed: the values read are the same, and the caller's
 // state is as it was afterwards.
 TEST(CInterface, TheCallersFloatingPointStateChangesNothing) {
-  const std::uint16_t control = ControlWord();
-  const std::uint32_t sse = SseState();
+  const std::uint16_t control = platform::X87ControlWord();
+  const std::uint32_t sse = platform::SseControlWord();
   const std::string expected = NumbersOf("every_kind.txt");
   ASSERT_FALSE(expected.empty());
   struct State {
@@ -804,13 +792,19 @@ TEST(CInterface, TheCallersFloatingPointStateChangesNothing) {
   };
   for (const State& s : states) {
     SCOPED_TRACE(s.name);
-    SetControlWord(s.control);
-    SetSseState(s.sse);
-    const std::string got = NumbersOf("every_kind.txt");
-    const std::uint16_t controlAfter = ControlWord();
-    const std::uint32_t sseAfter = SseState();
-    SetControlWord(control);
-    SetSseState(sse);
+    std::string got;
+    std::uint16_t controlAfter = 0;
+    std::uint32_t sseAfter = 0;
+    {
+      // The test's own state comes back when the scope ends.
+      const platform::FloatingPointGuard restore;
+      platform::SetX87ControlWord(s.control);
+      platform::SetSseControlWord(s.sse);
+      got = NumbersOf("every_kind.txt");
+      controlAfter = platform::X87ControlWord();
+      sseAfter = platform::SseControlWord();
+    }
+    EXPECT_EQ(platform::X87ControlWord(), control);
     EXPECT_EQ(got, expected);
     EXPECT_EQ(controlAfter, s.control);
     // The control bits; the flags below them record what any later

@@ -818,6 +818,56 @@ TEST(UpperCase, FollowsTheLocaleForLetters) {
   EXPECT_EQ(platform::UpperCase(u""), u"");
 }
 
+// Whatever state the caller left, the guard computes with the 64-bit
+// mantissa, rounding to nearest and subnormals kept, and gives the caller's
+// state back, the exceptions the caller had raised included.
+TEST(FloatingPointGuard, SetsTheLibrarysStateAndGivesTheCallersBack) {
+  const std::uint16_t control = platform::X87ControlWord();
+  const std::uint32_t sse = platform::SseControlWord();
+  const struct {
+    const char* name;
+    std::uint16_t control;
+    std::uint32_t sse;
+  } states[] = {
+      {"as the tests run", control, sse},
+      {"24-bit x87", static_cast<std::uint16_t>(control & ~0x0300), sse},
+      {"53-bit x87 rounding up", static_cast<std::uint16_t>((control & ~0x0F00) | 0x0A00), sse},
+      {"x87 rounding toward zero", static_cast<std::uint16_t>(control | 0x0C00), sse},
+      // Flush to zero, denormals are zero, rounding toward zero, and an
+      // inexact result and an invalid operation raised before the call.
+      {"SSE flushing subnormals", control, sse | 0x8040u | 0x6000u | 0x0021u},
+  };
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.name);
+    platform::SetX87ControlWord(s.control);
+    platform::SetSseControlWord(s.sse);
+    bool extended = false, subnormalKept = false;
+    std::uint16_t controlInside = 0;
+    std::uint32_t sseInside = 0;
+    {
+      const platform::FloatingPointGuard guard;
+      controlInside = platform::X87ControlWord();
+      sseInside = platform::SseControlWord();
+      // 1 + 2^-60 survives only with a 64-bit mantissa; half the smallest
+      // normal double is a subnormal unless SSE flushes it.
+      volatile long double one = 1.0L, tiny = 0x1p-60L;
+      extended = one + tiny != one;
+      volatile double smallest = 0x1p-1022, half = 0.5;
+      subnormalKept = smallest * half != 0.0;
+    }
+    const std::uint16_t controlAfter = platform::X87ControlWord();
+    const std::uint32_t sseAfter = platform::SseControlWord();
+    platform::SetX87ControlWord(control);
+    platform::SetSseControlWord(sse);
+    EXPECT_EQ(controlInside, 0x037F);
+    EXPECT_EQ(sseInside, 0x1F80u);
+    EXPECT_TRUE(extended);
+    EXPECT_TRUE(subnormalKept);
+    EXPECT_EQ(controlAfter, s.control);
+    EXPECT_EQ(sseAfter, s.sse);
+  }
+}
+
 TEST(X87, ComputesWithTheExtendedMantissa) {
   EXPECT_EQ(platform::X87ControlWord() & 0x0300, 0x0300);
   // 1 + 2^-60 survives only with a 64-bit mantissa.

@@ -17,8 +17,9 @@
  * Threads: one handle is used by one thread at a time; separate handles may
  * be used in separate threads at once.
  *
- * Precision: every entry point sets the x87 unit to the precision the
- * library computes with and gives the caller's control word back on return,
+ * Precision: every entry point that computes sets the x87 control word and
+ * the SSE control and status register (MXCSR) to the state the library
+ * computes in and gives the caller's control word and MXCSR back on return,
  * so the bytes written do not depend on the floating-point state the caller
  * (or its runtime) left. */
 #ifndef GAIBU_GAIBU_C_H
