@@ -1,5 +1,5 @@
-// The platform layer on Windows: wide-character file APIs throughout, so that
-// folders with Japanese names work, and the system's ANSI code page.
+// The disk's files on Windows: wide-character file APIs throughout, so that
+// folders with Japanese names work.
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
@@ -8,18 +8,12 @@
 #include <atomic>
 
 #include "native.h"
-#include "gaibu/platform/system.h"
 #include "gaibu/platform/file_system.h"
-#include "gaibu/platform/native_text.h"
 
 namespace platform {
 namespace {
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
-
-// MultiByteToWideChar and its twin take int sizes; long runs go in pieces that
-// end after a byte below 0x40, which never lies inside a double-byte character.
-constexpr std::size_t kMaxPiece = 1 << 28;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -57,6 +51,16 @@ std::uint32_t TemporarySeed() {
          static_cast<std::uint32_t>(now.QuadPart) ^ (calls.fetch_add(1) << 20);
 }
 
+// The volume and the file number that tell one file from another.
+bool FileIdentity(const std::u16string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  if (path.empty()) return false;
+  const HANDLE h = OpenForQuery(path);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(h, &info) != 0;
+  ::CloseHandle(h);
+  return known;
+}
+
 }  // namespace
 
 namespace native {
@@ -81,8 +85,6 @@ std::int64_t DiskInputFile::Size() const {
   if (!IsOpen() || ::GetFileType(h) != FILE_TYPE_DISK || !::GetFileSizeEx(h, &size)) return -1;
   return size.QuadPart;
 }
-
-bool IsAnsiLeadByte(unsigned char c) { return ::IsDBCSLeadByte(c) != 0; }
 
 std::int64_t DiskInputFile::Read(char* buffer, std::size_t size) {
   DWORD got = 0;
@@ -191,25 +193,6 @@ bool MoveOver(const std::u16string& from, const std::u16string& to) {
   return ::MoveFileExW(Wide(from), Wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
-  std::string_view bytes(data, size);
-  while (!bytes.empty()) {
-    std::size_t piece = bytes.size();
-    if (piece > kMaxPiece) {
-      piece = kMaxPiece;
-      while (piece > 1 && static_cast<unsigned char>(bytes[piece - 1]) >= 0x40) --piece;
-    }
-    const int needed = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(piece), nullptr, 0);
-    if (needed > 0) {
-      const std::size_t base = out.size();
-      out.resize(base + static_cast<std::size_t>(needed));
-      ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(piece),
-                            reinterpret_cast<wchar_t*>(&out[base]), needed);
-    }
-    bytes.remove_prefix(piece);
-  }
-}
-
 bool FileExists(const std::u16string& path) {
   if (path.empty()) return false;
   const DWORD attributes = ::GetFileAttributesW(Wide(path));
@@ -236,82 +219,11 @@ bool RemoveFile(const std::u16string& path) {
   return ::DeleteFileW(Wide(path)) != 0;
 }
 
-bool EscapeKeyDown() { return (::GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }
-
-}  // namespace native
-
-void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
-  while (!text.empty()) {
-    std::size_t piece = text.size() > kMaxPiece ? kMaxPiece : text.size();
-    // Keep a surrogate pair in one piece.
-    if (piece < text.size() && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) --piece;
-    const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(piece), nullptr, 0,
-                                             nullptr, nullptr);
-    if (needed > 0) {
-      const std::size_t base = out.size();
-      out.resize(base + static_cast<std::size_t>(needed));
-      ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(piece), &out[base], needed, nullptr,
-                            nullptr);
-    }
-    text.remove_prefix(piece);
-  }
-}
-
-std::vector<std::u16string> ProgramArguments(int argc, const wchar_t* const* argv) {
-  std::vector<std::u16string> args;
-  for (int i = 1; i < argc; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
-  return args;
-}
-
-std::u16string ExecutablePath() {
-  std::u16string buffer(MAX_PATH, u'\0');
-  for (;;) {
-    const DWORD got = ::GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(&buffer[0]),
-                                           static_cast<DWORD>(buffer.size()));
-    if (got == 0) return {};
-    if (got < buffer.size()) {
-      buffer.resize(got);
-      return buffer;
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-char16_t PathSeparator() { return u'\\'; }
-
-namespace {
-
-// The volume and the file number that tell one file from another.
-bool FileIdentity(const std::u16string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  if (path.empty()) return false;
-  const HANDLE h = OpenForQuery(path);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  const bool known = ::GetFileInformationByHandle(h, &info) != 0;
-  ::CloseHandle(h);
-  return known;
-}
-
-}  // namespace
-
-bool native::SameFile(const std::u16string& a, const std::u16string& b) {
+bool SameFile(const std::u16string& a, const std::u16string& b) {
   BY_HANDLE_FILE_INFORMATION x{}, y{};
   return FileIdentity(a, x) && FileIdentity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
          x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
-std::u16string UpperCase(std::u16string_view text) {
-  if (text.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(text.data());
-  const int size = static_cast<int>(text.size());
-  const DWORD flags = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
-  const int needed = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, source, size, nullptr, 0,
-                                     nullptr, nullptr, 0);
-  if (needed <= 0) return std::u16string(text);
-  std::u16string result(static_cast<std::size_t>(needed), u'\0');
-  ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, flags, source, size,
-                  reinterpret_cast<wchar_t*>(&result[0]), needed, nullptr, nullptr, 0);
-  return result;
-}
-
+}  // namespace native
 }  // namespace platform
