@@ -8,33 +8,22 @@ set(GAIBU_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/GaibuExchange)
 install(TARGETS gaibu_platform gaibu_util gaibu_exchange
   EXPORT GaibuExchangeTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/gaibu.h
-              ${GAIBU_GENERATED_INCLUDE_DIR}/gaibu/version.h
+# The public headers are the include trees of the layers and of the C
+# interface, whole; gaibu/version.h is made at configure time.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/platform/include/ ${PROJECT_SOURCE_DIR}/util/include/
+                  ${PROJECT_SOURCE_DIR}/exchange/include/ ${PROJECT_SOURCE_DIR}/capi/include/
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development FILES_MATCHING PATTERN "*.h")
+install(FILES ${GAIBU_GENERATED_INCLUDE_DIR}/gaibu/version.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/gaibu_data.h
-              ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/ex_list.h
-              ${PROJECT_SOURCE_DIR}/exchange/include/gaibu/exchange/records.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/exchange COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/util/include/gaibu/util/myfunc.h
-              ${PROJECT_SOURCE_DIR}/util/include/gaibu/util/number_text.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/util COMPONENT Development)
-# Only the part of the platform layer that a tool's main, the record lists and
-# the exchange object's file system and Esc key need is public.
-install(FILES ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/system.h
-              ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/block_storage.h
-              ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/file_system.h
-              ${PROJECT_SOURCE_DIR}/platform/include/gaibu/platform/escape_key.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu/platform COMPONENT Development)
 
 # The C interface: the shared library (libgaibu.so.1 with its link name, or
-# gaibu.dll in bin with its import library gaibu.lib in lib) and its header.
+# gaibu.dll in bin with its import library gaibu.lib in lib); its header is
+# in the include trees above.
 install(TARGETS gaibu_c
   EXPORT GaibuExchangeTargets
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development)
-install(FILES ${PROJECT_SOURCE_DIR}/capi/include/gaibu/gaibu_c.h
-  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gaibu COMPONENT Development)
 # The Python package, whole (every module, py.typed), with the shared library
 # it loads copied into it under the name it looks for, so that PYTHONPATH alone
 # makes it importable. lib/python is the folder Python's own home scheme
