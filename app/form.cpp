@@ -16,13 +16,13 @@ const char16_t* const kAppTitle = u"Zento\uFF0D\u653E\u7269\u7DDA\u4F5C\u56F3";
 namespace {
 
 const std::u16string kExchangeFileName = u"JWC_TEMP.TXT";
-const std::u16string kPaperUnit = u"\u56F3\u5BF8mm";      // 図寸mm
-const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";       // 実寸mm
-const std::u16string kWorking = u"\u51E6\u7406\u4E2D\u3067\u3059";                    // 処理中です
-const std::u16string kLineCount = u"\u7DDA\u6570 ";                                 // 線数
-const std::u16string kArcCount = u"\u5186\u5F27\u6570 ";                          // 円弧数
+const std::u16string kPaperUnit = u"\u56F3\u5BF8mm";                // 図寸mm
+const std::u16string kRealUnit = u"\u5B9F\u5BF8mm";                 // 実寸mm
+const std::u16string kWorking = u"\u51E6\u7406\u4E2D\u3067\u3059";  // 処理中です
+const std::u16string kLineCount = u"\u7DDA\u6570 ";                 // 線数
+const std::u16string kArcCount = u"\u5186\u5F27\u6570 ";            // 円弧数
 const std::u16string kToleranceNotHeld = u"この許容誤差は保てません";
-const std::u16string kDeviation = u"\u6700\u5927\u8AA4\u5DEE ";                      // 最大誤差
+const std::u16string kDeviation = u"\u6700\u5927\u8AA4\u5DEE ";  // 最大誤差
 const std::u16string kNoPoints =
     u"\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093";
 // 指示点（頂点・始点・終点）がありません
@@ -197,8 +197,8 @@ void TForm1::UpdatePreview() {
     if (!preview.parabola.AllPointsGiven()) preview.message = kNoPoints;
     const double deviation = RoundToSignificantDigits(LargestDeviation(preview.parabola), 4);
     const bool byArcs = !preview.parabola.arcs.empty();
-    const std::int32_t count = byArcs ? static_cast<std::int32_t>(preview.parabola.arcs.size())
-                                      : WrittenLineCount(preview.parabola);
+    const std::int32_t count =
+        byArcs ? static_cast<std::int32_t>(preview.parabola.arcs.size()) : WrittenLineCount(preview.parabola);
     view_.SetReadoutText((byArcs ? kArcCount : kLineCount) + IntToText(count) + u"\u3000" + kDeviation +
                          FloatToText(deviation) + u" " + (GD->Zusun ? kPaperUnit : kRealUnit));
     view_.ShowPreview(preview);
@@ -294,9 +294,14 @@ void TForm1::OpenDatFile() {
 }
 
 void TForm1::SaveDatFile() {
-  const std::vector<std::u16string> lines = {IntToText(Fmx), IntToText(Fmy), IntToText(sep), BoolToText(xln),
-                                             FloatToText(xlL), IntToText(static_cast<std::int32_t>(meaning)),
-                                             IntToText(static_cast<std::int32_t>(way)), FloatToText(tolerance)};
+  const std::vector<std::u16string> lines = {IntToText(Fmx),
+                                             IntToText(Fmy),
+                                             IntToText(sep),
+                                             BoolToText(xln),
+                                             FloatToText(xlL),
+                                             IntToText(static_cast<std::int32_t>(meaning)),
+                                             IntToText(static_cast<std::int32_t>(way)),
+                                             FloatToText(tolerance)};
   // Replaced only when written whole: a failed save keeps the earlier settings.
   files_.SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }

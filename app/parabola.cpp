@@ -80,9 +80,7 @@ double SearchAngle(const TPointD& d1, const TPointD& d2) {
   return c;
 }
 
-Real Length(const TPointD& v) {
-  return std::sqrt(static_cast<Real>(v.x) * v.x + static_cast<Real>(v.y) * v.y);
-}
+Real Length(const TPointD& v) { return std::sqrt(static_cast<Real>(v.x) * v.x + static_cast<Real>(v.y) * v.y); }
 
 // Whether both points lie on the frame's parabola at theta; k receives its coefficient.
 bool FitHolds(const TPointD& d1, const TPointD& d2, double theta, double& k) {
@@ -477,8 +475,7 @@ double RoundedUp(Real value) {
 }
 
 // The construction within a tolerance, by the fewest lines or by tangent arcs.
-TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
-                       double xlL) {
+TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln, double xlL) {
   TParabola parabola;
   parabola.meaning = meaning;
   parabola.way = making.way;
@@ -502,13 +499,14 @@ TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurv
   // coincide or lie below the search's resolution; then the curve's own
   // vertex is taken, so that the lines stay on the curve they stand for).
   if (meaning == TPointsMeaning::kVertex && fitCurve.hasVertex) {
-    const Real size = PointDistance(parabola.start.x, parabola.start.y, parabola.point1.x, parabola.point1.y) +
-                      static_cast<Real>(PointDistance(parabola.end.x, parabola.end.y, parabola.point1.x, parabola.point1.y));
+    const Real size =
+        PointDistance(parabola.start.x, parabola.start.y, parabola.point1.x, parabola.point1.y) +
+        static_cast<Real>(PointDistance(parabola.end.x, parabola.end.y, parabola.point1.x, parabola.point1.y));
     const double off = PointDistance(fitCurve.vertex.x, fitCurve.vertex.y, parabola.point1.x, parabola.point1.y);
     if (off <= 1e-9L * size) fitCurve.vertex = parabola.point1;
   }
   const TFit fit = making.way == TFitWay::kTangentArcs ? FitTangentArcs(fitCurve, making.tolerance)
-                                                        : FitFewestLines(fitCurve, making.tolerance);
+                                                       : FitFewestLines(fitCurve, making.tolerance);
   if (!fit.held) {
     const bool finite = std::isfinite(arc.tx) && std::isfinite(arc.ty);
     parabola.refusal = finite ? TRefusal::kToleranceTooFine : TRefusal::kOutOfRange;
@@ -518,8 +516,7 @@ TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurv
   for (std::size_t i = 0; i + 1 < fit.corners.size(); ++i) {
     const TFitCorner& from = fit.corners[i];
     const TFitCorner& to = fit.corners[i + 1];
-    parabola.curve.push_back(
-        TParabolaLine{from.at, to.at, static_cast<double>(from.t), static_cast<double>(to.t)});
+    parabola.curve.push_back(TParabolaLine{from.at, to.at, static_cast<double>(from.t), static_cast<double>(to.t)});
   }
   parabola.arcs = fit.arcs;
   parabola.fitDeviation = RoundedUp(fit.deviation);
@@ -529,8 +526,7 @@ TParabola ConstructFit(const TGaibuData& gd, TPointsMeaning meaning, const TCurv
 
 }  // namespace
 
-TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln,
-                            double xlL) {
+TParabola ConstructParabola(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL) {
   if (meaning != TPointsMeaning::kVertex) return ConstructArc(gd, meaning, sep, xln, xlL);
   TParabola parabola;
   const Walk walk = Prepare(gd, xln, xlL, parabola);
@@ -584,8 +580,7 @@ void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, std::int32_t
   AppendParabolaCommands(gd, ConstructParabola(gd, meaning, sep, xln, xlL));
 }
 
-void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
-                            double xlL) {
+void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln, double xlL) {
   AppendParabolaCommands(gd, ConstructParabola(gd, meaning, making, xln, xlL));
 }
 

@@ -103,8 +103,7 @@ void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola);
 /// Constructs and appends, as OK does; a refused construction appends nothing.
 void AppendParabolaCommands(TGaibuData& gd, std::int32_t sep, bool xln, double xlL);
 void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL);
-void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln,
-                            double xlL);
+void AppendParabolaCommands(TGaibuData& gd, TPointsMeaning meaning, const TCurveMaking& making, bool xln, double xlL);
 
 /// Whether the writer writes the line (its ends apart and every value finite).
 bool IsWrittenLine(const TParabolaLine& line);

@@ -20,12 +20,12 @@ enum class TPointsMeaning : std::int32_t {
 /// Why no parabola of the chosen meaning exists for the indicated points.
 enum class TRefusal {
   kNone,
-  kPointsMissing,  ///< the host did not give all three points
-  kCoinciding,     ///< two of the points are the same point
-  kCollinear,      ///< the three points lie on one line
-  kSameX,          ///< two of the points share an x
-  kNotBetween,     ///< point 1 does not lie strictly between the start and the end in x
-  kOutOfRange,     ///< a coordinate is not finite, or the curve leaves the range of doubles
+  kPointsMissing,         ///< the host did not give all three points
+  kCoinciding,            ///< two of the points are the same point
+  kCollinear,             ///< the three points lie on one line
+  kSameX,                 ///< two of the points share an x
+  kNotBetween,            ///< point 1 does not lie strictly between the start and the end in x
+  kOutOfRange,            ///< a coordinate is not finite, or the curve leaves the range of doubles
   kToleranceNotPositive,  ///< fitting within a tolerance that is not a positive finite number
   kToleranceTooFine,      ///< the tolerance needs more than the most lines or arcs, or finer numbers
 };

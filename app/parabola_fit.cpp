@@ -164,8 +164,7 @@ Real PieceError(const Curve& c, const Piece& piece) {
   const Vec w = c.s - piece.centre;
   const Real t1 = piece.t1, t2 = piece.t2;
   // The sweep: cross(B − C, B′) = cross(w, b) + 2t·cross(w, a) + t²·cross(b, a).
-  const Real q0 = Cross(w, c.b) * piece.turn, q1 = 2 * Cross(w, c.a) * piece.turn,
-             q2 = Cross(c.b, c.a) * piece.turn;
+  const Real q0 = Cross(w, c.b) * piece.turn, q1 = 2 * Cross(w, c.a) * piece.turn, q2 = Cross(c.b, c.a) * piece.turn;
   auto sweep = [&](Real t) { return q0 + t * (q1 + t * q2); };
   if (!(sweep(t1) > 0) || !(sweep(t2) > 0)) return kInvalid;
   if (q2 > 0) {
@@ -183,8 +182,7 @@ Real PieceError(const Curve& c, const Piece& piece) {
   // The distance from the centre is extreme where (B − C)·B′ vanishes:
   // p(t) = w·b + t(2w·a + b·b) + 3t²·a·b + 2t³·a·a. Its roots in the piece
   // lie one in each stretch between the roots of p′.
-  const Real p0 = Dot(w, c.b), p1 = 2 * Dot(w, c.a) + Dot(c.b, c.b), p2 = 3 * Dot(c.a, c.b),
-             p3 = 2 * Dot(c.a, c.a);
+  const Real p0 = Dot(w, c.b), p1 = 2 * Dot(w, c.a) + Dot(c.b, c.b), p2 = 3 * Dot(c.a, c.b), p3 = 2 * Dot(c.a, c.a);
   auto p = [&](Real t) { return p0 + t * (p1 + t * (p2 + t * p3)); };
   Real cuts[4];
   int count = 0;
@@ -327,8 +325,7 @@ bool NormalCrossing(const Curve& c, Vec at, Vec along, Real lo, Real hi, Real& t
 // (a biarc): the first runs d1 along the start tangent to A, the second d2
 // back from the end to B, and they meet on the line AB at d1 from A. Over the
 // family, the first arc's error grows with d1 and the second's shrinks.
-bool Close(const Curve& c, const Vec& origin, const Joint& from, const Joint& end, Real tolerance,
-           Piece (&out)[2]) {
+bool Close(const Curve& c, const Vec& origin, const Joint& from, const Joint& end, Real tolerance, Piece (&out)[2]) {
   const Vec v = end.at - from.at;
   const Real vu0 = Dot(v, from.along), vu1 = Dot(v, end.along), vv = Dot(v, v);
   if (!(vu0 > 0) || !(vu1 > 0)) return false;
@@ -351,7 +348,7 @@ bool Close(const Curve& c, const Vec& origin, const Joint& from, const Joint& en
     }
   }
   // False when there is no such pair.
-  auto make = [&](Real share, Piece (&pieces)[2]) -> bool {
+  auto make = [&](Real share, Piece(&pieces)[2]) -> bool {
     const Real d1 = lowest + share * (highest - lowest);
     const Real d2 = (vv - 2 * d1 * vu0) / (2 * (vu1 + d1 * bend));
     if (!(d1 > 0) || !(d2 > 0)) return false;

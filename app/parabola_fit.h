@@ -23,10 +23,10 @@ constexpr std::int32_t kMostFitEntities = 10000;
 /// when that lies strictly inside, which becomes a corner or joint.
 struct TFitCurve {
   TParabolaArc arc;
-  TPointD start, end;     ///< B(0) and B(1) as the corners write them
+  TPointD start, end;  ///< B(0) and B(1) as the corners write them
   bool hasVertex = false;
   long double vertexT = 0;
-  TPointD vertex;         ///< B(vertexT) as the corner writes it
+  TPointD vertex;  ///< B(vertexT) as the corner writes it
 };
 
 /// The curve of arc from start to end, with its vertex as a joint when the

@@ -30,12 +30,13 @@ int NearestMonitor(const TScreenRect& window, const std::vector<TMonitorArea>& m
   std::int64_t bestShared = 0, bestDistance = 0;
   for (std::size_t i = 0; i < monitors.size(); ++i) {
     const TScreenRect& m = monitors[i].area;
-    const std::int64_t shared = Overlap(window.left, window.right, m.left, m.right) *
-                                Overlap(window.top, window.bottom, m.top, m.bottom);
+    const std::int64_t shared =
+        Overlap(window.left, window.right, m.left, m.right) * Overlap(window.top, window.bottom, m.top, m.bottom);
     const std::int64_t dx = Gap(window.left, window.right, m.left, m.right);
     const std::int64_t dy = Gap(window.top, window.bottom, m.top, m.bottom);
     const std::int64_t distance = dx * dx + dy * dy;
-    const bool better = best < 0 || (shared > bestShared) || (shared == 0 && bestShared == 0 && distance < bestDistance);
+    const bool better =
+        best < 0 || (shared > bestShared) || (shared == 0 && bestShared == 0 && distance < bestDistance);
     if (better) {
       best = static_cast<int>(i);
       bestShared = shared;

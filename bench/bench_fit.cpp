@@ -42,8 +42,7 @@ constexpr Curve kCurves[] = {
 };
 
 double Size(const Curve& c) {
-  return std::max({PointDistance(c.p1.x, c.p1.y, c.start.x, c.start.y),
-                   PointDistance(c.p1.x, c.p1.y, c.end.x, c.end.y),
+  return std::max({PointDistance(c.p1.x, c.p1.y, c.start.x, c.start.y), PointDistance(c.p1.x, c.p1.y, c.end.x, c.end.y),
                    PointDistance(c.start.x, c.start.y, c.end.x, c.end.y)});
 }
 
@@ -61,8 +60,8 @@ TParabola Timed(const TGaibuData& gd, const Curve& c, const TCurveMaking& making
 
 int Run(const std::vector<std::u16string>& args) {
   const int runs = args.empty() ? 5 : std::max(1, static_cast<int>(TextToInt(args[0])));
-  std::printf("%-26s %6s %9s %7s %6s %6s %9s %9s\n", "curve", "tol", "divisions", "lines", "arcs", "share",
-              "lines ms", "arcs ms");
+  std::printf("%-26s %6s %9s %7s %6s %6s %9s %9s\n", "curve", "tol", "divisions", "lines", "arcs", "share", "lines ms",
+              "arcs ms");
   double worstFrom10 = 0, worstFrom50 = 0, sumFrom50 = 0;
   int countFrom50 = 0, missed = 0;
   for (const Curve& c : kCurves) {
@@ -92,9 +91,10 @@ int Run(const std::vector<std::u16string>& args) {
       }
     }
   }
-  std::printf("arcs' share of the fewest lines: largest %.3f where the lines are 10 or more (goal: below 1), "
-              "largest %.3f and mean %.3f where they are 50 or more (goal: at most 0.5, aim 0.33); %d missed\n",
-              worstFrom10, worstFrom50, countFrom50 ? sumFrom50 / countFrom50 : 0.0, missed);
+  std::printf(
+      "arcs' share of the fewest lines: largest %.3f where the lines are 10 or more (goal: below 1), "
+      "largest %.3f and mean %.3f where they are 50 or more (goal: at most 0.5, aim 0.33); %d missed\n",
+      worstFrom10, worstFrom50, countFrom50 ? sumFrom50 / countFrom50 : 0.0, missed);
   return missed == 0 ? 0 : 1;
 }
 

@@ -94,39 +94,39 @@ int Run(const std::vector<std::u16string>& args) {
                       {"tangent arcs at 1e-6 of the size", TFitWay::kTangentArcs}};
   std::printf("preview, %d runs, best / median in ms:\n", runs);
   for (const Way& w : ways) {
-  for (const Meaning& m : kMeanings) {
-    Figures construction, readout, drawing, total;
-    std::size_t drawn = 0;
-    for (int run = 0; run < runs; ++run) {
-      const Clock::time_point t0 = Clock::now();
-      TPreview preview;
-      // Every other run one division fewer or a hair finer, as typing changes the box.
-      const TCurveMaking making{w.way, kMostDivisions - run % 2, size * 1e-6 * (1 - 1e-9 * (run % 2))};
-      preview.parabola = ConstructParabola(gd, m.meaning, making, true, 100);
-      const Clock::time_point t1 = Clock::now();
-      drawn = preview.parabola.arcs.empty() ? preview.parabola.curve.size() : preview.parabola.arcs.size();
-      const std::u16string text = IntToText(static_cast<std::int32_t>(drawn)) + u" " +
-                                  FloatToText(LargestDeviation(preview.parabola));
-      const Clock::time_point t2 = Clock::now();
+    for (const Meaning& m : kMeanings) {
+      Figures construction, readout, drawing, total;
+      std::size_t drawn = 0;
+      for (int run = 0; run < runs; ++run) {
+        const Clock::time_point t0 = Clock::now();
+        TPreview preview;
+        // Every other run one division fewer or a hair finer, as typing changes the box.
+        const TCurveMaking making{w.way, kMostDivisions - run % 2, size * 1e-6 * (1 - 1e-9 * (run % 2))};
+        preview.parabola = ConstructParabola(gd, m.meaning, making, true, 100);
+        const Clock::time_point t1 = Clock::now();
+        drawn = preview.parabola.arcs.empty() ? preview.parabola.curve.size() : preview.parabola.arcs.size();
+        const std::u16string text =
+            IntToText(static_cast<std::int32_t>(drawn)) + u" " + FloatToText(LargestDeviation(preview.parabola));
+        const Clock::time_point t2 = Clock::now();
 #if defined(_WIN32)
-      window.SetReadoutText(text);
-      window.ShowPreview(preview);
-      ::RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        window.SetReadoutText(text);
+        window.ShowPreview(preview);
+        ::RedrawWindow(window.Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 #endif
-      const Clock::time_point t3 = Clock::now();
-      construction.Add(Milliseconds(t1 - t0));
-      readout.Add(Milliseconds(t2 - t1));
-      drawing.Add(Milliseconds(t3 - t2));
-      total.Add(Milliseconds(t3 - t0));
+        const Clock::time_point t3 = Clock::now();
+        construction.Add(Milliseconds(t1 - t0));
+        readout.Add(Milliseconds(t2 - t1));
+        drawing.Add(Milliseconds(t3 - t2));
+        total.Add(Milliseconds(t3 - t0));
+      }
+      std::printf("%s, %s (%zu %s):\n", m.label, w.label, drawn, DrawnKind(w.way));
+      std::printf("  construction %.3f / %.3f\n", construction.Best(), construction.Median());
+      std::printf("  readout      %.3f / %.3f\n", readout.Best(), readout.Median());
+#if defined(_WIN32)
+      std::printf("  drawing      %.3f / %.3f\n", drawing.Best(), drawing.Median());
+#endif
+      std::printf("  all          %.3f / %.3f (goal: within one frame, 16 ms)\n", total.Best(), total.Median());
     }
-    std::printf("%s, %s (%zu %s):\n", m.label, w.label, drawn, DrawnKind(w.way));
-    std::printf("  construction %.3f / %.3f\n", construction.Best(), construction.Median());
-    std::printf("  readout      %.3f / %.3f\n", readout.Best(), readout.Median());
-#if defined(_WIN32)
-    std::printf("  drawing      %.3f / %.3f\n", drawing.Best(), drawing.Median());
-#endif
-    std::printf("  all          %.3f / %.3f (goal: within one frame, 16 ms)\n", total.Best(), total.Median());
-  }
   }
   return 0;
 }

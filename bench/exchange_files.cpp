@@ -58,11 +58,20 @@ std::string MixedExchangeText(int entities) {
   int written = 0;
   while (written < entities) {
     switch (r.Pick(8)) {  // pen records between the entities
-      case 0: add("lg" + std::string(1, "0123456789ABCDEF"[r.Pick(16)])); break;
-      case 1: add("ly" + std::string(1, "0123456789ABCDEF"[r.Pick(16)])); break;
-      case 2: add("lc" + std::to_string(1 + r.Pick(9))); break;
-      case 3: add("lt" + std::to_string(1 + r.Pick(9))); break;
-      default: break;
+      case 0:
+        add("lg" + std::string(1, "0123456789ABCDEF"[r.Pick(16)]));
+        break;
+      case 1:
+        add("ly" + std::string(1, "0123456789ABCDEF"[r.Pick(16)]));
+        break;
+      case 2:
+        add("lc" + std::to_string(1 + r.Pick(9)));
+        break;
+      case 3:
+        add("lt" + std::to_string(1 + r.Pick(9)));
+        break;
+      default:
+        break;
     }
     const unsigned kind = r.Pick(20);
     if (kind < 7) {
@@ -124,10 +133,9 @@ bool WriteMixedFiles(int entities, const std::u16string& folder, MixedFiles& fil
   const std::string utf8 = MixedExchangeText(entities);
   files.utf8Path = InFolder(folder, kUtf8Name);
   files.utf8Bytes = utf8.size() + 3;
-  if (!platform::RealFileSystem().SaveFile(files.utf8Path, platform::SaveMode::kReplace,
-                                           [&utf8](const platform::ByteSink& sink) {
-                                             return sink("\xEF\xBB\xBF") && sink(utf8);
-                                           })) {
+  if (!platform::RealFileSystem().SaveFile(
+          files.utf8Path, platform::SaveMode::kReplace,
+          [&utf8](const platform::ByteSink& sink) { return sink("\xEF\xBB\xBF") && sink(utf8); })) {
     return false;
   }
   const std::string ansi = ToCodePage932(utf8);

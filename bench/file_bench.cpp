@@ -94,8 +94,7 @@ double MedianTimes::Of(const std::string& name) const {
   return found == milliseconds_.end() ? 0 : found->second;
 }
 
-int RunOnFiles(int argc, char** argv, const char* program,
-               const std::function<void(BenchFiles& files)>& registerAll,
+int RunOnFiles(int argc, char** argv, const char* program, const std::function<void(BenchFiles& files)>& registerAll,
                const std::function<void(const BenchFiles& files, const MedianTimes& times)>& report) {
   platform::UseExtendedPrecision();
   benchmark::Initialize(&argc, argv);

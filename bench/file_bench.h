@@ -94,8 +94,7 @@ class MedianTimes : public benchmark::ConsoleReporter {
 /// The main function of a benchmark on the files: takes Google Benchmark's
 /// options, prepares the files, hands them to registerAll, runs the
 /// benchmarks and hands their times to report; returns the exit code.
-int RunOnFiles(int argc, char** argv, const char* program,
-               const std::function<void(BenchFiles& files)>& registerAll,
+int RunOnFiles(int argc, char** argv, const char* program, const std::function<void(BenchFiles& files)>& registerAll,
                const std::function<void(const BenchFiles& files, const MedianTimes& times)>& report);
 
 }  // namespace bench

@@ -39,19 +39,33 @@ std::vector<double> DrawingNumbers() {
   for (int i = 0; i < kCount; ++i) {
     const double sign = next() % 4 == 0 ? -1 : 1;
     switch (next() % 20) {
-      case 0: case 1: case 2: case 3: case 4: case 5: case 6:
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5:
+      case 6:
         values.push_back(sign * static_cast<double>(next() % 10000000) / 1000);  // 123.456
         break;
-      case 7: case 8:
+      case 7:
+      case 8:
         values.push_back(sign * static_cast<double>(next() % 2000) / 2);  // -0.5, 12.5
         break;
-      case 9: case 10: case 11:
+      case 9:
+      case 10:
+      case 11:
         values.push_back(sign * static_cast<double>(next() % 100 * 50));  // 1000
         break;
-      case 12: case 13: case 14: case 15:
+      case 12:
+      case 13:
+      case 14:
+      case 15:
         values.push_back(sign * static_cast<double>(next() % 1000000) / 997 * 3.14159265358979);
         break;
-      case 16: case 17: case 18:
+      case 16:
+      case 17:
+      case 18:
         values.push_back(sign * static_cast<double>(next() % 1000));  // whole numbers
         break;
       default:
@@ -181,9 +195,11 @@ class MedianReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   for (const Conversion& c : kConversions) {
     benchmark::RegisterBenchmark((std::string(c.name) + "/fast").c_str(), c.fast)
-        ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
     benchmark::RegisterBenchmark((std::string(c.name) + "/standard").c_str(), c.standard)
-        ->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+        ->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -191,9 +207,10 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  std::printf("\ngoal: a fast way is kept only where it is at least %.1fx as fast as the standard one "
-              "(median of %d runs)\n",
-              kGoal, kRepetitions);
+  std::printf(
+      "\ngoal: a fast way is kept only where it is at least %.1fx as fast as the standard one "
+      "(median of %d runs)\n",
+      kGoal, kRepetitions);
   std::printf("%-28s %12s %12s %10s\n", "conversion", "fast ns", "standard ns", "standard/fast");
   for (const Conversion& c : kConversions) {
     const double fast = reporter.Median(std::string(c.name) + "/fast") / kCount;
@@ -201,7 +218,9 @@ int main(int argc, char** argv) {
     if (fast <= 0 || standard <= 0) continue;  // filtered out
     const double ratio = standard / fast;
     std::printf("%-28s %12.1f %12.1f %9.2fx  %s\n", c.name, fast, standard, ratio,
-                !c.fastWay ? "drop (no fast way of its own: both are the standard one)" : ratio >= kGoal ? "keep" : "drop");
+                !c.fastWay       ? "drop (no fast way of its own: both are the standard one)"
+                : ratio >= kGoal ? "keep"
+                                 : "drop");
   }
   return 0;
 }

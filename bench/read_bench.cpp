@@ -55,9 +55,10 @@ void RegisterAll(bench::BenchFiles& files) {
 }
 
 void Report(const bench::BenchFiles& files, const bench::MedianTimes& times) {
-  std::printf("\ngoal: OpenTempFile takes at most %gx the time of splitting the file into lines "
-              "(median wall time of %d runs)\n",
-              kGoalOfSplitting, bench::kRepetitions);
+  std::printf(
+      "\ngoal: OpenTempFile takes at most %gx the time of splitting the file into lines "
+      "(median wall time of %d runs)\n",
+      kGoalOfSplitting, bench::kRepetitions);
   const char* const toSplitting = ": OpenTempFile / split only";
   const char* const toLoading = ": OpenTempFile / load and split";
   const int width = files.NameWidth(toLoading);

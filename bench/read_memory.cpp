@@ -42,14 +42,11 @@ std::size_t StringHeap(const std::u16string& s) {
 // characters of their texts.
 std::size_t HeldBytes(const TGaibuData& d) {
   std::size_t bytes = static_cast<std::size_t>(d.EntN) * sizeof(TExEntNo);
-  bytes += d.EntLineN * sizeof(TExEntLine) + d.EntCircN * sizeof(TExEntCircle) +
-           d.EntArcN * sizeof(TExEntArc) + d.EntTextN * sizeof(TExEntText) +
-           d.EntPntN * sizeof(TExEntPnt) + d.EntMarkN * sizeof(TExEntMark) +
-           d.EntDimN * sizeof(TExEntDim) + d.EntBlkN * sizeof(TExEntBlk) +
-           d.EntSld2N * sizeof(TExEntSld2) + d.EntSld3N * sizeof(TExEntSld3) +
-           d.EntSld4N * sizeof(TExEntSld4) + d.EntSldCN * sizeof(TExEntSldC) +
-           d.EntSldEN * sizeof(TExEntSldC) + d.EntSldON * sizeof(TExEntSldD) +
-           d.EntSldGN * sizeof(TExEntSldD);
+  bytes += d.EntLineN * sizeof(TExEntLine) + d.EntCircN * sizeof(TExEntCircle) + d.EntArcN * sizeof(TExEntArc) +
+           d.EntTextN * sizeof(TExEntText) + d.EntPntN * sizeof(TExEntPnt) + d.EntMarkN * sizeof(TExEntMark) +
+           d.EntDimN * sizeof(TExEntDim) + d.EntBlkN * sizeof(TExEntBlk) + d.EntSld2N * sizeof(TExEntSld2) +
+           d.EntSld3N * sizeof(TExEntSld3) + d.EntSld4N * sizeof(TExEntSld4) + d.EntSldCN * sizeof(TExEntSldC) +
+           d.EntSldEN * sizeof(TExEntSldC) + d.EntSldON * sizeof(TExEntSldD) + d.EntSldGN * sizeof(TExEntSldD);
   for (std::int32_t i = 0; i < d.EntTextN; ++i) bytes += StringHeap(d.EntText[i].fo) + StringHeap(d.EntText[i].st);
   for (std::int32_t i = 0; i < d.EntDimN; ++i) bytes += StringHeap(d.EntDim[i].txt.fo) + StringHeap(d.EntDim[i].txt.st);
   for (std::int32_t i = 0; i < d.EntBlkN; ++i) bytes += StringHeap(d.EntBlk[i].nam);

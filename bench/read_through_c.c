@@ -16,16 +16,28 @@ enum { kBatch = 1024 };
 
 static double first_coordinate(const gaibu_entity *e) {
   switch (e->kind) {
-    case GAIBU_LINE: return e->u.line.x1;
-    case GAIBU_CIRCLE: return e->u.circle.centre_x;
-    case GAIBU_ARC: return e->u.arc.centre_x;
-    case GAIBU_TEXT: return e->u.text.x;
-    case GAIBU_POINT: return e->u.point.x;
-    case GAIBU_MARK: return e->u.mark.x;
-    case GAIBU_DIMENSION: return e->u.dimension.line.x1;
-    case GAIBU_BLOCK: return e->u.block.x;
-    case GAIBU_SOLID2: case GAIBU_SOLID3: case GAIBU_SOLID4: return e->u.solid.x[0];
-    default: return e->u.circular_solid.centre_x;
+    case GAIBU_LINE:
+      return e->u.line.x1;
+    case GAIBU_CIRCLE:
+      return e->u.circle.centre_x;
+    case GAIBU_ARC:
+      return e->u.arc.centre_x;
+    case GAIBU_TEXT:
+      return e->u.text.x;
+    case GAIBU_POINT:
+      return e->u.point.x;
+    case GAIBU_MARK:
+      return e->u.mark.x;
+    case GAIBU_DIMENSION:
+      return e->u.dimension.line.x1;
+    case GAIBU_BLOCK:
+      return e->u.block.x;
+    case GAIBU_SOLID2:
+    case GAIBU_SOLID3:
+    case GAIBU_SOLID4:
+      return e->u.solid.x[0];
+    default:
+      return e->u.circular_solid.centre_x;
   }
 }
 

@@ -154,9 +154,8 @@ void RegisterPolylines(const bench::BenchFiles& files, const PolylineGroup& grou
   platform::RealFileSystem().RemoveFile(path);
   const std::string name = GroupName(group);
   auto add = [&name, &data](const char* what, bool polylines) {
-    bench::Register(Named(name, what), [&data, polylines](benchmark::State& state) {
-      TimeReemission(state, data, polylines, u"");
-    });
+    bench::Register(Named(name, what),
+                    [&data, polylines](benchmark::State& state) { TimeReemission(state, data, polylines, u""); });
   };
   add(kAllOnly, false);
   add(kAllpOnly, true);
@@ -175,10 +174,11 @@ void PrintComparison(const bench::MedianTimes& times, const std::string& group, 
 }
 
 void Report(const bench::BenchFiles& files, const bench::MedianTimes& times) {
-  std::printf("\ngoals: re-emitting and saving in at most the time of reading (S_EntAllp at most 1.5x), the "
-              "JSON dump and the picture in at most 1.5x; S_EntAllp at most 2x S_EntAll on polylines "
-              "(median wall time of %d runs)\n",
-              bench::kRepetitions);
+  std::printf(
+      "\ngoals: re-emitting and saving in at most the time of reading (S_EntAllp at most 1.5x), the "
+      "JSON dump and the picture in at most 1.5x; S_EntAllp at most 2x S_EntAll on polylines "
+      "(median wall time of %d runs)\n",
+      bench::kRepetitions);
   const int width = files.NameWidth(Label(kAgainstReading[1]));
   bench::PrintGoalHeading("ms", width);
   for (const bench::BenchFile& file : files.Files()) {

@@ -357,17 +357,28 @@ const char* gaibu_executable_folder(void) {
 
 const char* gaibu_status_message(int32_t status) {
   switch (status) {
-    case GAIBU_OK: return "done";
-    case GAIBU_UNREADABLE: return "the file is missing or could not be read to its end";
-    case GAIBU_NO_MEMORY: return "not enough memory";
-    case GAIBU_NULL: return "a handle or pointer that must be given is null";
-    case GAIBU_OUT_OF_RANGE: return "a value outside its range";
-    case GAIBU_BAD_TEXT: return "text that is not UTF-8";
-    case GAIBU_NOT_SAVED: return "the file could not be written whole";
-    case GAIBU_RECORD_SIZE: return "a record's struct_size is too small";
-    case GAIBU_FAILED: return "an unexpected failure inside the library";
-    case GAIBU_LEFT_OUT: return "the entity was left out";
-    default: return "unknown status";
+    case GAIBU_OK:
+      return "done";
+    case GAIBU_UNREADABLE:
+      return "the file is missing or could not be read to its end";
+    case GAIBU_NO_MEMORY:
+      return "not enough memory";
+    case GAIBU_NULL:
+      return "a handle or pointer that must be given is null";
+    case GAIBU_OUT_OF_RANGE:
+      return "a value outside its range";
+    case GAIBU_BAD_TEXT:
+      return "text that is not UTF-8";
+    case GAIBU_NOT_SAVED:
+      return "the file could not be written whole";
+    case GAIBU_RECORD_SIZE:
+      return "a record's struct_size is too small";
+    case GAIBU_FAILED:
+      return "an unexpected failure inside the library";
+    case GAIBU_LEFT_OUT:
+      return "the entity was left out";
+    default:
+      return "unknown status";
   }
 }
 
@@ -587,11 +598,16 @@ int32_t gaibu_get_entity(gaibu_exchange* exchange, int32_t index, gaibu_entity* 
     gaibu_entity entity;
     const auto place = [exchange](TextSlot slot) -> std::string& {
       switch (slot) {
-        case TextSlot::kFont: return exchange->entityFont;
-        case TextSlot::kText: return exchange->entityText;
-        case TextSlot::kDimensionFont: return exchange->dimensionFont;
-        case TextSlot::kDimensionText: return exchange->dimensionText;
-        case TextSlot::kBlockName: break;
+        case TextSlot::kFont:
+          return exchange->entityFont;
+        case TextSlot::kText:
+          return exchange->entityText;
+        case TextSlot::kDimensionFont:
+          return exchange->dimensionFont;
+        case TextSlot::kDimensionText:
+          return exchange->dimensionText;
+        case TextSlot::kBlockName:
+          break;
       }
       return exchange->blockName;
     };
@@ -600,8 +616,7 @@ int32_t gaibu_get_entity(gaibu_exchange* exchange, int32_t index, gaibu_entity* 
   });
 }
 
-int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t count, gaibu_entity* out,
-                           int32_t* filled) {
+int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t count, gaibu_entity* out, int32_t* filled) {
   if (!exchange || !out || !filled) return Null(exchange);
   *filled = 0;
   return Guarded(exchange, [exchange, first, count, out, filled] {
@@ -635,8 +650,8 @@ int32_t gaibu_get_entities(gaibu_exchange* exchange, int32_t first, int32_t coun
     // stride no compiler lays out) through a copy. Fields a later version
     // adds beyond this one's record stay as the caller left them, as
     // gaibu_get_entity leaves them.
-    const bool aligned = stride % alignof(gaibu_entity) == 0 &&
-                         reinterpret_cast<std::uintptr_t>(out) % alignof(gaibu_entity) == 0;
+    const bool aligned =
+        stride % alignof(gaibu_entity) == 0 && reinterpret_cast<std::uintptr_t>(out) % alignof(gaibu_entity) == 0;
     gaibu_entity copy;
     for (int32_t index = first; index < end; ++index) {
       const std::size_t at = static_cast<std::size_t>(index - first) * stride;
@@ -784,11 +799,10 @@ int32_t gaibu_write_mark(gaibu_exchange* exchange, double x, double y, double sc
 int32_t gaibu_write_circle(gaibu_exchange* exchange, double centre_x, double centre_y, double radius) {
   return Entity(exchange, [=](TGaibuData& d) { d.S_Circle(centre_x, centre_y, radius); });
 }
-int32_t gaibu_write_arc(gaibu_exchange* exchange, double centre_x, double centre_y, double radius,
-                        double start_angle, double end_angle, double flattening, double tilt) {
-  return Entity(exchange, [=](TGaibuData& d) {
-    d.S_Arc(centre_x, centre_y, radius, start_angle, end_angle, flattening, tilt);
-  });
+int32_t gaibu_write_arc(gaibu_exchange* exchange, double centre_x, double centre_y, double radius, double start_angle,
+                        double end_angle, double flattening, double tilt) {
+  return Entity(exchange,
+                [=](TGaibuData& d) { d.S_Arc(centre_x, centre_y, radius, start_angle, end_angle, flattening, tilt); });
 }
 int32_t gaibu_write_text(gaibu_exchange* exchange, int32_t text_kind, double x, double y, double direction_x,
                          double direction_y, const char* text) {
@@ -799,8 +813,7 @@ int32_t gaibu_write_text(gaibu_exchange* exchange, int32_t text_kind, double x, 
 int32_t gaibu_write_dimension(gaibu_exchange* exchange, double x1, double y1, double x2, double y2, double text_x,
                               double text_y, double direction_x, double direction_y, const char* text) {
   return WithText(exchange, text, [=](TGaibuData& d, const std::u16string& converted) {
-    return WriteEntity(exchange,
-                       [&] { d.S_Dim(x1, y1, x2, y2, text_x, text_y, direction_x, direction_y, converted); });
+    return WriteEntity(exchange, [&] { d.S_Dim(x1, y1, x2, y2, text_x, text_y, direction_x, direction_y, converted); });
   });
 }
 int32_t gaibu_write_solid(gaibu_exchange* exchange, int32_t corners, const double* x, const double* y) {
@@ -928,9 +941,8 @@ int32_t gaibu_add_circle(gaibu_exchange* exchange, double centre_x, double centr
 }
 int32_t gaibu_add_arc(gaibu_exchange* exchange, double centre_x, double centre_y, double radius, double start_angle,
                       double end_angle, double flattening, double tilt) {
-  return Entity(exchange, [=](TGaibuData& d) {
-    d.A_Arc(centre_x, centre_y, radius, start_angle, end_angle, flattening, tilt);
-  });
+  return Entity(exchange,
+                [=](TGaibuData& d) { d.A_Arc(centre_x, centre_y, radius, start_angle, end_angle, flattening, tilt); });
 }
 int32_t gaibu_add_text(gaibu_exchange* exchange, int32_t text_kind, double x, double y, double direction_x,
                        double direction_y, const char* text) {
@@ -941,8 +953,7 @@ int32_t gaibu_add_text(gaibu_exchange* exchange, int32_t text_kind, double x, do
 int32_t gaibu_add_dimension(gaibu_exchange* exchange, double x1, double y1, double x2, double y2, double text_x,
                             double text_y, double direction_x, double direction_y, const char* text) {
   return WithText(exchange, text, [=](TGaibuData& d, const std::u16string& converted) {
-    return WriteEntity(exchange,
-                       [&] { d.A_Dim(x1, y1, x2, y2, text_x, text_y, direction_x, direction_y, converted); });
+    return WriteEntity(exchange, [&] { d.A_Dim(x1, y1, x2, y2, text_x, text_y, direction_x, direction_y, converted); });
   });
 }
 int32_t gaibu_add_solid(gaibu_exchange* exchange, int32_t corners, const double* x, const double* y) {

@@ -41,14 +41,11 @@ void TGaibuData::A_Ltp(std::int32_t ltp, std::int32_t mode) {
   w_Ltp = ltp;
 }
 
-void TGaibuData::A_Wid(std::int32_t wid) {
-  w_Wid = PenWidth(wid, CurWid);
-}
+void TGaibuData::A_Wid(std::int32_t wid) { w_Wid = PenWidth(wid, CurWid); }
 
 void TGaibuData::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ConvCol(col);
-  const TTextTypeValues type =
-      TextTypeOrCurrent({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
+  const TTextTypeValues type = TextTypeOrCurrent({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
   w_Mjs = type.mjs;
   w_MjsW = type.mw;
   w_MjsH = type.mh;
@@ -59,9 +56,7 @@ void TGaibuData::A_Mjs(std::int32_t mjs, double mw, double mh, double md, std::i
 
 void TGaibuData::A_Mbs(std::int32_t mbs) { w_Mbs = CcCode(mbs); }
 
-void TGaibuData::A_Font(std::u16string_view fnt) {
-  w_Font = std::u16string(PenFont(fnt, CurFont));
-}
+void TGaibuData::A_Font(std::u16string_view fnt) { w_Font = std::u16string(PenFont(fnt, CurFont)); }
 
 void TGaibuData::A_PCol(std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ConvCol(col);
@@ -148,8 +143,7 @@ void TGaibuData::A_Arc(double ax, double ay, double ar, double asa, double aea, 
   }
 }
 
-void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
-                        std::u16string_view am) {
+void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am) {
   if (NoDirection(ax2, ay2) || IsBlankText(am)) {
     LeaveOut(&TLeftOut::degenerate);
     return;
@@ -166,8 +160,8 @@ void TGaibuData::A_Text(std::int32_t ano, double ax1, double ay1, double ax2, do
   }
 }
 
-void TGaibuData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
-                       double ty2, std::u16string_view m) {
+void TGaibuData::A_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+                       std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) {
     LeaveOut(&TLeftOut::degenerate);
     return;
@@ -266,8 +260,7 @@ void TGaibuData::A_SolidD(double ax, double ay, double ar, double ah, double aka
   }
 }
 
-void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                          double ari) {
+void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) {
   if (!IsRing(ar, ah, ari)) {
     LeaveOut(&TLeftOut::degenerate);
     return;
@@ -278,8 +271,7 @@ void TGaibuData::A_SolidO(double ax, double ay, double ar, double ah, double aka
   }
 }
 
-void TGaibuData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada,
-                          double ari) {
+void TGaibuData::A_SolidG(double ax, double ay, double ar, double ah, double aka, double asa, double ada, double ari) {
   if (!IsRing(ar, ah, ari)) {
     LeaveOut(&TLeftOut::degenerate);
     return;
@@ -308,8 +300,7 @@ void TGaibuData::A_Circle(TExEntAttr at, double ax, double ay, double ar) {
   BuildWithAttr(EntCirc, EntCircN, at, [&] { A_Circle(ax, ay, ar); });
 }
 
-void TGaibuData::A_Arc(TExEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah,
-                       double aka) {
+void TGaibuData::A_Arc(TExEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah, double aka) {
   BuildWithAttr(EntArc, EntArcN, at, [&] { A_Arc(ax, ay, ar, asa, aea, ah, aka); });
 }
 
@@ -349,22 +340,22 @@ void TGaibuData::A_Solid4(TExEntAttr at, double ax1, double ay1, double ax2, dou
   });
 }
 
-void TGaibuData::A_SolidC(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
-                          double ada, std::int32_t acod) {
+void TGaibuData::A_SolidC(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                          std::int32_t acod) {
   BuildWithAttr(EntSldC, EntSldCN, at, [&] { A_SolidC(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
-void TGaibuData::A_SolidD(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
-                          double ada, std::int32_t acod) {
+void TGaibuData::A_SolidD(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                          std::int32_t acod) {
   BuildWithAttr(EntSldE, EntSldEN, at, [&] { A_SolidD(ax, ay, ar, ah, aka, asa, ada, acod); });
 }
 
-void TGaibuData::A_SolidO(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
-                          double ada, double ari) {
+void TGaibuData::A_SolidO(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                          double ari) {
   BuildWithAttr(EntSldO, EntSldON, at, [&] { A_SolidO(ax, ay, ar, ah, aka, asa, ada, ari); });
 }
 
-void TGaibuData::A_SolidG(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa,
-                          double ada, double ari) {
+void TGaibuData::A_SolidG(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
+                          double ari) {
   BuildWithAttr(EntSldG, EntSldGN, at, [&] { A_SolidG(ax, ay, ar, ah, aka, asa, ada, ari); });
 }

@@ -13,8 +13,7 @@
 using namespace exchange;
 
 bool TGaibuData::WritesLine(double x1, double y1, double x2, double y2) {
-  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
-         !Coincide(x1, y1, x2, y2);
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) && !Coincide(x1, y1, x2, y2);
 }
 
 void TGaibuData::S_Line(double x1, double y1, double x2, double y2) {
@@ -90,8 +89,8 @@ void TGaibuData::S_Text(std::int32_t no, double x1, double y1, double x2, double
   SendEntityLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Text(m));
 }
 
-void TGaibuData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
-                       double ty2, std::u16string_view m) {
+void TGaibuData::S_Dim(double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2, double ty2,
+                       std::u16string_view m) {
   if (Coincide(lx1, ly1, lx2, ly2) || NoDirection(tx2, ty2)) {
     LeaveOut(&TLeftOut::degenerate);
     return;
@@ -129,8 +128,7 @@ void TGaibuData::S_Solid3(double x1, double y1, double x2, double y2, double x3,
   SendEntityLine(line.Num(x1).Num(y1).Num(x2).Num(y2).Num(x3).Num(y3));
 }
 
-void TGaibuData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                          double y4) {
+void TGaibuData::S_Solid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
   const TSolidCorners c = ReduceSolid4(x1, y1, x2, y2, x3, y3, x4, y4);
   if (c.count == 3) return S_Solid3(c.x[0], c.y[0], c.x[1], c.y[1], c.x[2], c.y[2]);
   if (c.count != 4) {
@@ -142,8 +140,7 @@ void TGaibuData::S_Solid4(double x1, double y1, double x2, double y2, double x3,
   SendEntityLine(line);
 }
 
-void TGaibuData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da,
-                          std::int32_t cod) {
+void TGaibuData::S_SolidC(double x, double y, double r, double h, double ka, double sa, double da, std::int32_t cod) {
   if (!IsEllipse(r, h) || !IsSolidCCode(cod)) {
     LeaveOut(IsEllipse(r, h) ? &TLeftOut::outOfRange : &TLeftOut::degenerate);
     return;
@@ -152,8 +149,7 @@ void TGaibuData::S_SolidC(double x, double y, double r, double h, double ka, dou
   SendEntityLine(line.Num(x).Num(y).Num(r).Num(h).Num(ka).Num(sa).Num(da).Int(cod));
 }
 
-void TGaibuData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da,
-                          std::int32_t cod) {
+void TGaibuData::S_SolidD(double x, double y, double r, double h, double ka, double sa, double da, std::int32_t cod) {
   if (!IsEllipse(r, h) || !IsSolidECode(cod)) {
     LeaveOut(IsEllipse(r, h) ? &TLeftOut::outOfRange : &TLeftOut::degenerate);
     return;

@@ -32,8 +32,7 @@ inline bool IsEllipse(double r, double h) { return !NotPositive(r) && !IsZero(h)
 /// A ring needs a positive radius, a positive hole smaller than the radius
 /// by more than the tolerance, and a flattening that is not zero.
 inline bool IsRing(double r, double h, double ri) {
-  return !NotPositive(r) && !NotPositive(ri) && static_cast<long double>(ri) < r - kDegenerateTolerance &&
-         !IsZero(h);
+  return !NotPositive(r) && !NotPositive(ri) && static_cast<long double>(ri) < r - kDegenerateTolerance && !IsZero(h);
 }
 
 }  // namespace exchange

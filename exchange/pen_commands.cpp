@@ -70,8 +70,7 @@ void TGaibuData::S_Wid(std::int32_t wid) {
 
 void TGaibuData::S_Mjs(std::int32_t mjs, double mw, double mh, double md, std::int32_t col, std::int32_t mode) {
   if (mode == 1) col = ConvCol(col);
-  const TTextTypeValues type =
-      TextTypeOrCurrent({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
+  const TTextTypeValues type = TextTypeOrCurrent({mjs, mw, mh, md, col}, {CurMjs, CurMjsW, CurMjsH, CurMjsD, CurMjsC});
   const bool sizesDiffer = type.mw != w_MjsW || type.mh != w_MjsH || type.md != w_MjsD || type.col != w_MjsC;
   if (!w_FlgMjs && type.mjs == w_Mjs && !(type.mjs == kFreeTextType && sizesDiffer)) return;
   if (type.mjs != kFreeTextType) {
@@ -124,23 +123,20 @@ void TGaibuData::S_SCol(std::int32_t col) {
   w_FlgSCol = false;
 }
 
-void TGaibuData::S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
-  S_SCol(SolidColourRGB(r, g, b));
-}
+void TGaibuData::S_SColRGB(std::int32_t r, std::int32_t g, std::int32_t b) { S_SCol(SolidColourRGB(r, g, b)); }
 
 void TGaibuData::S_Attr(std::int32_t att) {
   S_Attr((att & 1) != 0, (att & 2) != 0, (att & 4) != 0, (att & 8) != 0, (att & 16) != 0);
 }
 
 void TGaibuData::S_Attr(bool at1, bool at2, bool at3, bool at4, bool at5) {
-  const std::int32_t bits = AttributeBits((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) |
-                                         (at5 ? 16 : 0));
+  const std::int32_t bits =
+      AttributeBits((at1 ? 1 : 0) | (at2 ? 2 : 0) | (at3 ? 4 : 0) | (at4 ? 8 : 0) | (at5 ? 16 : 0));
   for (std::int32_t k = 0; k < kAttributeCount; ++k) {
     if ((bits & (1 << k)) != 0) SendMem(AttributeKeyword(k));
   }
 }
 
-void TGaibuData::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4,
-                        std::int32_t at5) {
+void TGaibuData::S_Attr(std::int32_t at1, std::int32_t at2, std::int32_t at3, std::int32_t at4, std::int32_t at5) {
   S_Attr(at1 != 0, at2 != 0, at3 != 0, at4 != 0, at5 != 0);
 }

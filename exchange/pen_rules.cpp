@@ -111,8 +111,7 @@ TSolidCorners Corners(double x1, double y1, double x2, double y2, double x3, dou
 
 }  // namespace
 
-TSolidCorners ReduceSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                           double y4) {
+TSolidCorners ReduceSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4) {
   // Neighbouring corners that coincide leave a triangle; opposite ones leave nothing.
   if (Coincide(x1, y1, x2, y2)) return Corners(x1, y1, x3, y3, x4, y4);
   if (Coincide(x1, y1, x3, y3)) return {};

@@ -110,8 +110,8 @@ bool IsSolidECode(std::int32_t cod);
 
 /// Fills the fields that every circular solid ("sc", "se", "so", "sg") has.
 template <typename T>
-void FillCircularSolid(T& solid, std::int32_t colour, double cx, double cy, double r, double h, double ka,
-                       double sa, double da) {
+void FillCircularSolid(T& solid, std::int32_t colour, double cx, double cy, double r, double h, double ka, double sa,
+                       double da) {
   solid.Color = colour;
   solid.cx = cx;
   solid.cy = cy;
@@ -131,8 +131,7 @@ struct TSolidCorners {
 
 /// The four-point solid rule; which corner a degenerate quadrilateral loses
 /// depends on the order of the tests.
-TSolidCorners ReduceSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-                           double y4);
+TSolidCorners ReduceSolid4(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4);
 /// Whether a three-point solid has two corners that coincide: it is not drawn.
 bool Solid3Collapses(double x1, double y1, double x2, double y2, double x3, double y3);
 

@@ -244,8 +244,7 @@ void TGaibuData::ReadSettingRecord(const TTokenizer& t, std::int32_t row) {
       break;
     case kRowLayerName: {
       const std::int64_t index = static_cast<std::int64_t>(w_LGrp) * 16 + w_Lay;
-      if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 &&
-          index < static_cast<std::int64_t>(LayName.size())) {
+      if (w_LGrp >= 0 && w_LGrp < 16 && w_Lay >= 0 && w_Lay < 16 && index < static_cast<std::int64_t>(LayName.size())) {
         LayName[static_cast<std::size_t>(index)] = JoinedName(t);
       }
       break;

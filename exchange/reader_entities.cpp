@@ -31,7 +31,6 @@ bool SameCorner(const Corner& a, const Corner& b) {
 
 }  // namespace
 
-
 void TGaibuData::EndEntity() {
   w_Attr = 0;
   w_IPNo = 0;
@@ -94,15 +93,15 @@ bool TGaibuData::ReadEntityRecord(const TTokenizer& t) {
     ReadSolid(t);
     return true;
   } else if ((t0 == u"sc" || t0 == u"se") && n >= 9) {
-    TExEntSldC* solid = t0 == u"sc" ? StoreEntity(kKindSolidC, EntSldC, EntSldCN)
-                                    : StoreEntity(kKindSolidE, EntSldE, EntSldEN);
+    TExEntSldC* solid =
+        t0 == u"sc" ? StoreEntity(kKindSolidC, EntSldC, EntSldCN) : StoreEntity(kKindSolidE, EntSldE, EntSldEN);
     if (solid) {
       FillCircularSolid(*solid, w_SlCol, F(1), F(2), F(3), F(4), F(5), F(6), F(7));
       solid->fl = TextToInt(t[8]);
     }
   } else if ((t0 == u"so" || t0 == u"sg") && n >= 9) {
-    TExEntSldD* solid = t0 == u"so" ? StoreEntity(kKindSolidO, EntSldO, EntSldON)
-                                    : StoreEntity(kKindSolidG, EntSldG, EntSldGN);
+    TExEntSldD* solid =
+        t0 == u"so" ? StoreEntity(kKindSolidO, EntSldO, EntSldON) : StoreEntity(kKindSolidG, EntSldG, EntSldGN);
     if (solid) {
       FillCircularSolid(*solid, w_SlCol, F(1), F(2), F(3), F(4), F(5), F(6), F(7));
       solid->ri = F(8);
@@ -145,9 +144,7 @@ void TGaibuData::ReadDimension(const TTokenizer& t) {
 }
 
 void TGaibuData::ReadSolid(const TTokenizer& t) {
-  auto P = [&t](std::int32_t k) {
-    return Corner{TextToFloat(t[2 * k - 1]), TextToFloat(t[2 * k])};
-  };
+  auto P = [&t](std::int32_t k) { return Corner{TextToFloat(t[2 * k - 1]), TextToFloat(t[2 * k])}; };
   auto storeTwo = [this](const Corner& a, const Corner& b) {
     if (TExEntSld2* solid = StoreEntity(kKindSolid2, EntSld2, EntSld2N)) {
       solid->Color = w_SlCol;

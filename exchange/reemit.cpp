@@ -15,7 +15,9 @@ using namespace exchange;
 namespace {
 
 // The override when it names a layer group or layer, else the entity's own.
-std::int32_t LayerOr(std::int32_t override, std::int32_t own) { return override >= 0 && override <= 15 ? override : own; }
+std::int32_t LayerOr(std::int32_t override, std::int32_t own) {
+  return override >= 0 && override <= 15 ? override : own;
+}
 
 // The override unless it is -1, which keeps the entity's own value.
 std::int32_t ValueOr(std::int32_t override, std::int32_t own) { return override != -1 ? override : own; }
@@ -189,8 +191,7 @@ void EmitEntity(TGaibuData& g, std::int32_t i, const TOverrides& o) {
 
 // A line in the polyline pass; p is the position after which the next line of
 // the same polyline stands. True while the polyline continues.
-bool EmitPolylineLine(TGaibuData& g, const TExEntLine& e, std::int32_t p, std::int32_t& cursor,
-                      const TOverrides& o) {
+bool EmitPolylineLine(TGaibuData& g, const TExEntLine& e, std::int32_t p, std::int32_t& cursor, const TOverrides& o) {
   SendLayer(g, e.att, o);
   SendLinePen(g, e.att, o);
   if (e.CrvNo > 0 && e.CrvNo != cursor) {
@@ -231,8 +232,8 @@ void TGaibuData::S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std
   S_Lay(CurLay);
 }
 
-void TGaibuData::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4,
-                           std::int32_t a5, std::int32_t a6, std::int32_t a7, std::int32_t a8) {
+void TGaibuData::S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
+                           std::int32_t a6, std::int32_t a7, std::int32_t a8) {
   const TOverrides o{a1, a2, a3, a4, a5, a6, a7, a8};
   if (Zusun) SendMem(u"bz");
   std::int32_t cursor = 0;

@@ -15,8 +15,8 @@ namespace {
 // tokens: all printable ones but the blank, the double quote and the equals
 // sign. From "@" on every character joins, whatever it is, so a surrogate
 // pair stays whole without a test of its own, and so does a lone surrogate.
-constexpr std::uint64_t kOrdinaryBelow64 = ~std::uint64_t{0} << 33 & ~(std::uint64_t{1} << '"') &
-                                           ~(std::uint64_t{1} << '=');
+constexpr std::uint64_t kOrdinaryBelow64 =
+    ~std::uint64_t{0} << 33 & ~(std::uint64_t{1} << '"') & ~(std::uint64_t{1} << '=');
 
 bool IsOrdinary(char16_t c) { return c >= 64 || ((kOrdinaryBelow64 >> c) & 1) != 0; }
 
@@ -44,8 +44,8 @@ void ClassifyEight(const char16_t* p, std::size_t at, LineClasses& classes) {
   const __m128i blank =
       _mm_or_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16(u' ')), _mm_cmpeq_epi16(v, _mm_set1_epi16(u'\t')));
   // One byte per character: the low eight say "not ordinary", the high eight "blank".
-  const auto both = static_cast<std::uint64_t>(
-      _mm_movemask_epi8(_mm_packs_epi16(_mm_or_si128(upToBlank, quoteOrEquals), blank)));
+  const auto both =
+      static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(_mm_or_si128(upToBlank, quoteOrEquals), blank)));
   classes.ordinary |= (~both & 0xFF) << at;
   classes.blank |= (both >> 8) << at;
   classes.control |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_packs_epi16(control, zero))) << at;

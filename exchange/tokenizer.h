@@ -45,7 +45,7 @@ class TTokenizer {
   bool SplitShort(char16_t* line, std::size_t size);
 #endif
 
-  std::u16string own_;       // the copy that Split(view) splits
+  std::u16string own_;        // the copy that Split(view) splits
   char16_t* line_ = nullptr;  // the line the tokens lie in
   std::array<std::size_t, kMaxTokens> starts_{};
   std::array<std::size_t, kMaxTokens> ends_{};

@@ -44,8 +44,8 @@ using fuzz::Scale;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kSpecial[] = {0.0, -0.0, 1.0, -1.0, kNaN, kInf, -kInf, DBL_MAX, DBL_MIN, 1e300, -1e300,
-                               1e154, 1e-300, 1e15, 0.5, 1e-9, 2.5, 1e9, 3e-308};
+constexpr double kSpecial[] = {0.0,    -0.0,  1.0,    -1.0, kNaN, kInf, -kInf, DBL_MAX, DBL_MIN, 1e300,
+                               -1e300, 1e154, 1e-300, 1e15, 0.5,  1e-9, 2.5,   1e9,     3e-308};
 constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100};
 
 using fuzz::Check;
@@ -150,7 +150,8 @@ void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double 
     ArcAt(a, 0, x, y, heading);
     ArcAt(a, 1, ex, ey, eh);
     const Real chord = std::hypot(ex - x, ey - y);
-    const Real turned = moved / a.radius + 1e-12L + (chord > 0 ? 16 * curve.Magnitude() * std::ldexp(1.0L, -63) / chord : 0);
+    const Real turned =
+        moved / a.radius + 1e-12L + (chord > 0 ? 16 * curve.Magnitude() * std::ldexp(1.0L, -63) / chord : 0);
     if (i == 0) {
       Check(std::hypot(x - parabola.start.x, y - parabola.start.y) <= moved);
       Check(AngleBetween(heading, curve.Heading(0)) <= 1e-9L + turned);

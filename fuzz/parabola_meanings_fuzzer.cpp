@@ -47,10 +47,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Values where arithmetic on coordinates tends to go wrong.
-constexpr double kSpecial[] = {0.0,      -0.0,     1.0,     -1.0,     kNaN,     kInf,    -kInf,
-                               DBL_MAX,  -DBL_MAX, DBL_MIN, -DBL_MIN, 4.9e-324, 1e308,   -1e308,
-                               1e300,    -1e300,   1e154,   -1e154,   1e-300,   1e-154,  1e15,
-                               -1e15,    0.5,      1e-9,    2.5,      1e9,      3e-308, 1.7e308};
+constexpr double kSpecial[] = {0.0,      -0.0,     1.0,   -1.0,   kNaN,  kInf,   -kInf,  DBL_MAX, -DBL_MAX, DBL_MIN,
+                               -DBL_MIN, 4.9e-324, 1e308, -1e308, 1e300, -1e300, 1e154,  -1e154,  1e-300,   1e-154,
+                               1e15,     -1e15,    0.5,   1e-9,   2.5,   1e9,    3e-308, 1.7e308};
 
 // Offsets of well-scaled values: a small curve far from the origin as well as near it.
 constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100, 1e300, -1e300};

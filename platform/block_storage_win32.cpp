@@ -10,9 +10,7 @@ namespace platform {
 
 namespace native {
 
-void* MapRegion(std::size_t size) {
-  return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-}
+void* MapRegion(std::size_t size) { return ::VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE); }
 
 void UnmapRegion(void* base, std::size_t) noexcept { ::VirtualFree(base, 0, MEM_RELEASE); }
 

@@ -122,8 +122,8 @@ void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
         // A character the code page lacks, or a lone surrogate: the default character.
         out.push_back('?');
         const auto unit = static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8);
-        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4 &&
-                          (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC;
+        const bool pair =
+            unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 4 && (static_cast<unsigned char>(in[3]) & 0xFC) == 0xDC;
         const std::size_t skip = pair ? 4 : 2;
         in += skip;
         inLeft -= skip;

@@ -32,8 +32,8 @@ void DecodeAnsiRun(const char* data, std::size_t size, std::u16string& out) {
     if (needed > 0) {
       const std::size_t base = out.size();
       out.resize(base + static_cast<std::size_t>(needed));
-      ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(piece),
-                            reinterpret_cast<wchar_t*>(&out[base]), needed);
+      ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(piece), reinterpret_cast<wchar_t*>(&out[base]),
+                            needed);
     }
     bytes.remove_prefix(piece);
   }
@@ -47,13 +47,11 @@ void AppendUtf16AsAnsi(std::u16string_view text, std::string& out) {
     // Keep a surrogate pair in one piece.
     if (piece < text.size() && text[piece - 1] >= 0xD800 && text[piece - 1] <= 0xDBFF) --piece;
     const auto* wide = reinterpret_cast<const wchar_t*>(text.data());
-    const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(piece), nullptr, 0,
-                                             nullptr, nullptr);
+    const int needed = ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(piece), nullptr, 0, nullptr, nullptr);
     if (needed > 0) {
       const std::size_t base = out.size();
       out.resize(base + static_cast<std::size_t>(needed));
-      ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(piece), &out[base], needed, nullptr,
-                            nullptr);
+      ::WideCharToMultiByte(CP_ACP, 0, wide, static_cast<int>(piece), &out[base], needed, nullptr, nullptr);
     }
     text.remove_prefix(piece);
   }

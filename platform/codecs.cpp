@@ -14,14 +14,13 @@ namespace platform {
 namespace {
 
 // Appends the run of ASCII bytes that starts at from; returns where it ends.
-std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size,
-                           std::u16string& out) {
+std::size_t AppendAsciiRun(const unsigned char* bytes, std::size_t from, std::size_t size, std::u16string& out) {
   std::size_t end = from;
 #if defined(__SSE2__)
   // Sixteen bytes at a time, first to find the run's end, then to widen it.
   while (end + 16 <= size) {
-    const auto high = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end))));
+    const auto high =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + end))));
     if (high != 0) {
       end += static_cast<std::size_t>(__builtin_ctz(high));
       break;
@@ -82,13 +81,16 @@ void AppendUtf8AsUtf16(std::string_view bytes, std::u16string& out) {
     unsigned need = 0, lo = 0x80, hi = 0xBF;
     std::uint32_t cp = 0;
     if (c >= 0xC2 && c <= 0xDF) {
-      need = 1; cp = c & 0x1F;
+      need = 1;
+      cp = c & 0x1F;
     } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2; cp = c & 0x0F;
+      need = 2;
+      cp = c & 0x0F;
       if (c == 0xE0) lo = 0xA0;
       if (c == 0xED) hi = 0x9F;
     } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3; cp = c & 0x07;
+      need = 3;
+      cp = c & 0x07;
       if (c == 0xF0) lo = 0x90;
       if (c == 0xF4) hi = 0x8F;
     } else {

@@ -23,9 +23,7 @@ class DiskFileSystem final : public FileSystem {
     if (!file->IsOpen()) return nullptr;
     return file;
   }
-  bool MoveOver(const std::u16string& from, const std::u16string& to) override {
-    return native::MoveOver(from, to);
-  }
+  bool MoveOver(const std::u16string& from, const std::u16string& to) override { return native::MoveOver(from, to); }
   bool SameFile(const std::u16string& a, const std::u16string& b) override { return native::SameFile(a, b); }
 };
 

@@ -70,7 +70,8 @@ bool FileSystem::SaveFile(const std::u16string& path, SaveMode mode,
       // A device or a pipe has no content to keep and is no file to put back:
       // it is written as it is and never deleted.
       const std::unique_ptr<OutputFile> file = OpenOutput(target.path, OutputPlacement::kExisting);
-      return WriteTo(file.get(), write, [&file] { return file->Close(); }, [&file] { CloseIfOpen(file); });
+      return WriteTo(
+          file.get(), write, [&file] { return file->Close(); }, [&file] { CloseIfOpen(file); });
     }
     case FileKind::kMissing:
     case FileKind::kRegular:
@@ -79,12 +80,14 @@ bool FileSystem::SaveFile(const std::u16string& path, SaveMode mode,
 
   if (mode == SaveMode::kWholeOrAbsent) {
     const std::unique_ptr<OutputFile> file = OpenOutput(target.path, OutputPlacement::kInPlace);
-    return WriteTo(file.get(), write, [&file] { return file->Close(); }, [this, &file, &target] {
-      CloseIfOpen(file);
-      // What is there now is partial or stale. Only a regular file is
-      // deleted: the path may have become something else meanwhile.
-      if (FindSaveTarget(target.path).kind == FileKind::kRegular) RemoveFile(target.path);
-    });
+    return WriteTo(
+        file.get(), write, [&file] { return file->Close(); },
+        [this, &file, &target] {
+          CloseIfOpen(file);
+          // What is there now is partial or stale. Only a regular file is
+          // deleted: the path may have become something else meanwhile.
+          if (FindSaveTarget(target.path).kind == FileKind::kRegular) RemoveFile(target.path);
+        });
   }
 
   if (target.kind == FileKind::kRegular && !target.writable) return false;

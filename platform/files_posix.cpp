@@ -106,8 +106,9 @@ SaveTarget FindSaveTarget(const std::u16string& path) {
       continue;
     }
     target.path = PathFromNative(name);
-    target.kind = S_ISREG(info.st_mode) ? FileKind::kRegular : S_ISDIR(info.st_mode) ? FileKind::kFolder
-                                                                                    : FileKind::kOther;
+    target.kind = S_ISREG(info.st_mode)   ? FileKind::kRegular
+                  : S_ISDIR(info.st_mode) ? FileKind::kFolder
+                                          : FileKind::kOther;
     target.writable = ::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0;
     return target;
   }
@@ -222,8 +223,8 @@ bool RemoveFile(const std::u16string& path) {
 bool SameFile(const std::u16string& a, const std::u16string& b) {
   const std::string first = NativePath(a), second = NativePath(b);
   struct stat x, y;
-  return !first.empty() && !second.empty() && ::stat(first.c_str(), &x) == 0 &&
-         ::stat(second.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  return !first.empty() && !second.empty() && ::stat(first.c_str(), &x) == 0 && ::stat(second.c_str(), &y) == 0 &&
+         x.st_dev == y.st_dev && x.st_ino == y.st_ino;
 }
 
 }  // namespace native

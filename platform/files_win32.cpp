@@ -20,8 +20,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // Opens what lies at the path for its attributes only, which another
 // program's unshared open does not prevent; folders too.
 HANDLE OpenForQuery(const std::u16string& path) {
-  return ::CreateFileW(Wide(path), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
-                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return ::CreateFileW(Wide(path), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                       nullptr);
 }
 
 // The path of the handle's file at the end of any links; empty when the
@@ -29,9 +29,9 @@ HANDLE OpenForQuery(const std::u16string& path) {
 std::u16string FinalPath(HANDLE h) {
   std::u16string buffer(MAX_PATH, u'\0');
   for (;;) {
-    const DWORD got = ::GetFinalPathNameByHandleW(h, reinterpret_cast<wchar_t*>(&buffer[0]),
-                                                  static_cast<DWORD>(buffer.size()),
-                                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD got =
+        ::GetFinalPathNameByHandleW(h, reinterpret_cast<wchar_t*>(&buffer[0]), static_cast<DWORD>(buffer.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
     if (got == 0) return {};
     if (got < buffer.size()) {
       buffer.resize(got);
@@ -47,8 +47,8 @@ std::uint32_t TemporarySeed() {
   static std::atomic<std::uint32_t> calls{0};
   LARGE_INTEGER now;
   ::QueryPerformanceCounter(&now);
-  return static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u ^
-         static_cast<std::uint32_t>(now.QuadPart) ^ (calls.fetch_add(1) << 20);
+  return static_cast<std::uint32_t>(::GetCurrentProcessId()) * 2654435761u ^ static_cast<std::uint32_t>(now.QuadPart) ^
+         (calls.fetch_add(1) << 20);
 }
 
 // The volume and the file number that tell one file from another.
@@ -68,8 +68,8 @@ namespace native {
 DiskInputFile::DiskInputFile(const std::u16string& path)
     : handle_(reinterpret_cast<std::intptr_t>(INVALID_HANDLE_VALUE)) {
   if (path.empty()) return;
-  HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE h = ::CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   handle_ = reinterpret_cast<std::intptr_t>(h);
 }
 
@@ -200,8 +200,8 @@ bool FileExists(const std::u16string& path) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) return false;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A link counts when its target can be opened.
-    HANDLE h = ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = ::CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(h);
   }

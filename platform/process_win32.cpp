@@ -18,8 +18,8 @@ std::vector<std::u16string> ProgramArguments(int argc, const wchar_t* const* arg
 std::u16string ExecutablePath() {
   std::u16string buffer(MAX_PATH, u'\0');
   for (;;) {
-    const DWORD got = ::GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(&buffer[0]),
-                                           static_cast<DWORD>(buffer.size()));
+    const DWORD got =
+        ::GetModuleFileNameW(nullptr, reinterpret_cast<wchar_t*>(&buffer[0]), static_cast<DWORD>(buffer.size()));
     if (got == 0) return {};
     if (got < buffer.size()) {
       buffer.resize(got);

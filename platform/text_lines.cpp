@@ -84,8 +84,8 @@ class LineSplitter {
     const __m128i lineFeed = _mm_set1_epi16(u'\n'), carriageReturn = _mm_set1_epi16(u'\r');
     for (; end + 8 <= size; end += 8) {
       const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end));
-      const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
-          _mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn))));
+      const auto breaks = static_cast<unsigned>(
+          _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, lineFeed), _mm_cmpeq_epi16(units, carriageReturn))));
       if (breaks != 0) return end + static_cast<std::size_t>(__builtin_ctz(breaks)) / 2;
     }
 #endif
@@ -167,8 +167,10 @@ std::size_t CutInLongRun(const std::string& bytes, TextEncoding encoding) {
     while (size - k < 3 && k > 0 && (b[k - 1] & 0xC0) == 0x80) --k;
     if (k == 0) return size;
     const unsigned lead = b[k - 1];
-    const std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xC2 && lead <= 0xDF ? 2 : 1;
+    const std::size_t length = lead >= 0xF0 && lead <= 0xF4   ? 4
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xC2 && lead <= 0xDF ? 2
+                                                              : 1;
     return size - (k - 1) < length ? k - 1 : size;
   }
   std::size_t leads = 0;
@@ -178,8 +180,7 @@ std::size_t CutInLongRun(const std::string& bytes, TextEncoding encoding) {
 
 }  // namespace
 
-TextLoadResult FileSystem::ForEachTextLine(const std::u16string& path,
-                                           const std::function<void(TextLine&)>& onLine) {
+TextLoadResult FileSystem::ForEachTextLine(const std::u16string& path, const std::function<void(TextLine&)>& onLine) {
   TextLoadResult result;
   try {
     const std::unique_ptr<InputFile> file = OpenInput(path);
@@ -225,8 +226,7 @@ TextLoadResult FileSystem::ForEachTextLine(const std::u16string& path,
     }
     pending.erase(0, skip);
 
-    const bool utf16 = result.encoding == TextEncoding::Utf16LE ||
-                       result.encoding == TextEncoding::Utf16BE;
+    const bool utf16 = result.encoding == TextEncoding::Utf16LE || result.encoding == TextEncoding::Utf16BE;
     LineSplitter splitter(onLine);
     std::u16string decoded;
     auto decode = [&](std::string_view bytes, std::size_t bytesAfter) {
@@ -238,10 +238,18 @@ TextLoadResult FileSystem::ForEachTextLine(const std::u16string& path,
       }
       decoded.clear();
       switch (result.encoding) {
-        case TextEncoding::Utf8: AppendUtf8AsUtf16(bytes, decoded); break;
-        case TextEncoding::Ansi: AppendAnsiAsUtf16(bytes, decoded); break;
-        case TextEncoding::Utf16LE: AppendUtf16Bytes(bytes, false, decoded); break;
-        case TextEncoding::Utf16BE: AppendUtf16Bytes(bytes, true, decoded); break;
+        case TextEncoding::Utf8:
+          AppendUtf8AsUtf16(bytes, decoded);
+          break;
+        case TextEncoding::Ansi:
+          AppendAnsiAsUtf16(bytes, decoded);
+          break;
+        case TextEncoding::Utf16LE:
+          AppendUtf16Bytes(bytes, false, decoded);
+          break;
+        case TextEncoding::Utf16BE:
+          AppendUtf16Bytes(bytes, true, decoded);
+          break;
       }
       splitter.Feed(decoded);
     };
@@ -298,8 +306,7 @@ TextLoadResult FileSystem::LoadTextLines(const std::u16string& path, std::vector
 }
 
 bool FileSystem::SaveTextLines(const std::u16string& path, std::size_t count,
-                               const std::function<std::u16string_view(std::size_t)>& line, bool utf8,
-                               SaveMode mode) {
+                               const std::function<std::u16string_view(std::size_t)>& line, bool utf8, SaveMode mode) {
   return SaveFile(path, mode, [&](const ByteSink& sink) {
     // The text goes out in pieces of about a chunk, so that a long file is
     // never held twice in memory. UTF-8 is written through a pointer into
@@ -343,11 +350,10 @@ bool FileSystem::SaveTextLines(const std::u16string& path, std::size_t count,
   });
 }
 
-bool FileSystem::SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines,
-                               bool utf8, SaveMode mode) {
+bool FileSystem::SaveTextLines(const std::u16string& path, const std::vector<std::u16string>& lines, bool utf8,
+                               SaveMode mode) {
   return SaveTextLines(
-      path, lines.size(), [&lines](std::size_t i) { return std::u16string_view(lines[i]); }, utf8,
-      mode);
+      path, lines.size(), [&lines](std::size_t i) { return std::u16string_view(lines[i]); }, utf8, mode);
 }
 
 }  // namespace platform

@@ -39,8 +39,6 @@ TExEntAttr Attr(std::int32_t ipNo, std::int32_t lGrp, std::int32_t lay, std::int
   return at;
 }
 
-
-
 // The entities of the kind: the entries of the order that name a record of it.
 std::int32_t CountOf(const TGaibuData& g, std::int32_t kind) {
   std::int32_t count = 0;
@@ -109,9 +107,24 @@ TEST(BuilderSetterRules, NormaliseTheirArguments) {
       {"A_Wid 30000", [](GaibuProbe& g) { g.A_Wid(30000); }, wid, 30000},
       {"A_Wid 30001", [](GaibuProbe& g) { g.A_Wid(30001); }, wid, 0},
       {"A_Wid -2", [](GaibuProbe& g) { g.A_Wid(-2); }, wid, 0},
-      {"A_Wid -1 takes CurWid", [](GaibuProbe& g) { g.CurWid = 17; g.A_Wid(-1); }, wid, 17},
-      {"A_Wid -1 clamps CurWid", [](GaibuProbe& g) { g.CurWid = 30001; g.A_Wid(-1); }, wid, 0},
-      {"A_Wid ignores WidF", [](GaibuProbe& g) { g.WidF = false; g.A_Wid(5); }, wid, 5},
+      {"A_Wid -1 takes CurWid",
+       [](GaibuProbe& g) {
+         g.CurWid = 17;
+         g.A_Wid(-1);
+       },
+       wid, 17},
+      {"A_Wid -1 clamps CurWid",
+       [](GaibuProbe& g) {
+         g.CurWid = 30001;
+         g.A_Wid(-1);
+       },
+       wid, 0},
+      {"A_Wid ignores WidF",
+       [](GaibuProbe& g) {
+         g.WidF = false;
+         g.A_Wid(5);
+       },
+       wid, 5},
       {"A_Mbs 8", [](GaibuProbe& g) { g.A_Mbs(8); }, mbs, 8},
       {"A_Mbs 9", [](GaibuProbe& g) { g.A_Mbs(9); }, mbs, 0},
       {"A_Mbs -1", [](GaibuProbe& g) { g.A_Mbs(-1); }, mbs, 0},
@@ -122,12 +135,27 @@ TEST(BuilderSetterRules, NormaliseTheirArguments) {
       {"A_Attr -1", [](GaibuProbe& g) { g.A_Attr(-1); }, attr, 23},
       {"A_Col 12 mode 1", [](GaibuProbe& g) { g.A_Col(12, 1); }, col, 103},
       {"A_Col 12 mode 0", [](GaibuProbe& g) { g.A_Col(12, 0); }, col, 12},
-      {"A_Col 0 mode 1", [](GaibuProbe& g) { g.CurCol = 7; g.A_Col(0, 1); }, col, 7},
-      {"A_Col 0 mode 2", [](GaibuProbe& g) { g.CurCol = 7; g.A_Col(0, 2); }, col, 0},
+      {"A_Col 0 mode 1",
+       [](GaibuProbe& g) {
+         g.CurCol = 7;
+         g.A_Col(0, 1);
+       },
+       col, 7},
+      {"A_Col 0 mode 2",
+       [](GaibuProbe& g) {
+         g.CurCol = 7;
+         g.A_Col(0, 2);
+       },
+       col, 0},
       {"A_Ltp 10 mode 1", [](GaibuProbe& g) { g.A_Ltp(10, 1); }, ltp, 11},
       {"A_Ltp 19 mode 1", [](GaibuProbe& g) { g.A_Ltp(19, 1); }, ltp, 31},
       {"A_Ltp 10 mode 0", [](GaibuProbe& g) { g.A_Ltp(10, 0); }, ltp, 10},
-      {"A_Ltp -1 mode 1", [](GaibuProbe& g) { g.CurLtp = 3; g.A_Ltp(-1, 1); }, ltp, 3},
+      {"A_Ltp -1 mode 1",
+       [](GaibuProbe& g) {
+         g.CurLtp = 3;
+         g.A_Ltp(-1, 1);
+       },
+       ltp, 3},
       {"A_PCol 10 mode 1", [](GaibuProbe& g) { g.A_PCol(10, 1); }, pcol, 101},
       {"A_PCol leaves w_Col", [](GaibuProbe& g) { g.A_PCol(10, 1); }, col, 1},
       {"A_SCol 24 bits", [](GaibuProbe& g) { g.A_SCol(16777215); }, scol, 16777215},
@@ -222,7 +250,7 @@ TEST(BuilderSetterRules, FontFallsBackToTheHostsFont) {
 TEST(BuilderSetterRules, WriteNoLineAndLeaveEveryFlagAlone) {
   for (const bool flag : {false, true}) {
     GaibuProbe g;
-    bool* flags[] = {&g.w_FlgLGrp, &g.w_FlgLay, &g.w_FlgCol, &g.w_FlgLtp, &g.w_FlgWid,
+    bool* flags[] = {&g.w_FlgLGrp, &g.w_FlgLay, &g.w_FlgCol,  &g.w_FlgLtp,  &g.w_FlgWid,
                      &g.w_FlgMjs,  &g.w_FlgMbs, &g.w_FlgFont, &g.w_FlgPCol, &g.w_FlgSCol};
     for (bool* f : flags) *f = flag;
     g.w_IPNo = 9;
@@ -283,8 +311,7 @@ TEST_F(BuilderGuards, DegenerateGeometryAddsNothing) {
       {"text, tiny x", kKindText, [](GaibuProbe& g) { g.A_Text(0, 1, 1, o, 0, u"a"); }, true},
       {"text, empty", kKindText, [](GaibuProbe& g) { g.A_Text(0, 1, 1, 1, 0, u""); }, false},
       {"text, blanks", kKindText, [](GaibuProbe& g) { g.A_Text(0, 1, 1, 1, 0, u" \u3000\t\r\n"); }, false},
-      {"dim, line points coincide", kKindDim,
-       [](GaibuProbe& g) { g.A_Dim(1, 1, 1 + h, 1, 0, 0, 1, 0, u"x"); }, false},
+      {"dim, line points coincide", kKindDim, [](GaibuProbe& g) { g.A_Dim(1, 1, 1 + h, 1, 0, 0, 1, 0, u"x"); }, false},
       {"dim, no text direction", kKindDim, [](GaibuProbe& g) { g.A_Dim(0, 0, 1, 0, 0, 0, h, h, u"x"); }, false},
       {"dim, blank text", kKindDim, [](GaibuProbe& g) { g.A_Dim(0, 0, 1, 0, 0, 0, 0, 1, u" "); }, true},
       {"solid2, points coincide", kKindSolid2, [](GaibuProbe& g) { g.A_Solid2(2, 2, 2, 2 + h); }, false},
@@ -308,8 +335,8 @@ TEST_F(BuilderGuards, DegenerateGeometryAddsNothing) {
       {"se, radius 0", kKindSolidE, [](GaibuProbe& g) { g.A_SolidD(0, 0, 0, 1, 0, 0, 90, 0); }, false},
       {"se, flattening 0", kKindSolidE, [](GaibuProbe& g) { g.A_SolidD(0, 0, 1, 0, 0, 0, 90, 0); }, false},
       {"so, inner = outer", kKindSolidO, [](GaibuProbe& g) { g.A_SolidO(0, 0, 10, 1, 0, 0, 90, 10); }, false},
-      {"so, inner just below outer", kKindSolidO,
-       [](GaibuProbe& g) { g.A_SolidO(0, 0, 10, 1, 0, 0, 90, 10 - h); }, false},
+      {"so, inner just below outer", kKindSolidO, [](GaibuProbe& g) { g.A_SolidO(0, 0, 10, 1, 0, 0, 90, 10 - h); },
+       false},
       {"so, inner 9.99", kKindSolidO, [](GaibuProbe& g) { g.A_SolidO(0, 0, 10, 1, 0, 0, 90, 9.99); }, true},
       {"so, inner above outer", kKindSolidO, [](GaibuProbe& g) { g.A_SolidO(0, 0, 10, 1, 0, 0, 90, 11); }, false},
       {"so, inner within tolerance", kKindSolidO, [](GaibuProbe& g) { g.A_SolidO(0, 0, 10, 1, 0, 0, 90, h); }, false},
@@ -394,9 +421,18 @@ TEST_F(BuilderRecords, EveryKindStoresItsFieldsAndThePenAttributes) {
   g.A_SolidO(1, 2, 3, 0.5, 4, 5, 6, 2);
   g.A_SolidG(7, 8, 9, 1.5, 10, 11, 12, 8);
 
-  EXPECT_EQ(EntityOrder(g), (Order{{kKindLine, 0}, {kKindPoint, 0}, {kKindMark, 0}, {kKindCircle, 0},
-                                   {kKindArc, 0}, {kKindSolid2, 0}, {kKindSolid3, 0}, {kKindSolid4, 0},
-                                   {kKindSolidC, 0}, {kKindSolidE, 0}, {kKindSolidO, 0}, {kKindSolidG, 0}}));
+  EXPECT_EQ(EntityOrder(g), (Order{{kKindLine, 0},
+                                   {kKindPoint, 0},
+                                   {kKindMark, 0},
+                                   {kKindCircle, 0},
+                                   {kKindArc, 0},
+                                   {kKindSolid2, 0},
+                                   {kKindSolid3, 0},
+                                   {kKindSolid4, 0},
+                                   {kKindSolidC, 0},
+                                   {kKindSolidE, 0},
+                                   {kKindSolidO, 0},
+                                   {kKindSolidG, 0}}));
   for (std::int32_t k = 0; k < g.EntN; ++k) {
     Fields expected = pen_;
     // Points and marks carry the point colour in place of the line colour.
@@ -470,8 +506,8 @@ TEST_F(BuilderRecords, IndexesContinueAfterReadEntities) {
   g.A_Line(0, 0, 1, 0);
   g.A_Line(at_, 0, 0, 0, 0);  // rejected: no index is used up
   g.A_Circle(at_, 2, 2, 2);
-  EXPECT_EQ(EntityOrder(g), (Order{{kKindCircle, 0}, {kKindLine, 0}, {kKindCircle, 1}, {kKindLine, 1},
-                                   {kKindCircle, 2}}));
+  EXPECT_EQ(EntityOrder(g),
+            (Order{{kKindCircle, 0}, {kKindLine, 0}, {kKindCircle, 1}, {kKindLine, 1}, {kKindCircle, 2}}));
 }
 
 // The storage's size is the list's own affair; what it holds is the promise:
@@ -637,8 +673,8 @@ TEST(BuilderSolid4Rule, DegenerateQuadrilateralsFollowTheFourPointRule) {
   struct Case {
     const char* what;
     P p1, p2, p3, p4;
-    std::int32_t kind;                // 0: nothing added
-    std::array<double, 8> corners;    // of the solid added, unused corners 0
+    std::int32_t kind;              // 0: nothing added
+    std::array<double, 8> corners;  // of the solid added, unused corners 0
   };
   constexpr double h = 0.5e-10;
   const P a{0, 0}, b{4, 0}, c{4, 3}, d{0, 3};
@@ -710,11 +746,18 @@ TEST(BuilderAndWriter, SettersKeepWhatTheCommandsWrite) {
     cases.push_back({"width", [v](GaibuProbe& g) { g.A_Wid(v); }, [v](GaibuProbe& g) { g.S_Wid(v); }});
     cases.push_back({"cc code", [v](GaibuProbe& g) { g.A_Mbs(v); }, [v](GaibuProbe& g) { g.S_Mbs(v); }});
     cases.push_back({"solid colour", [v](GaibuProbe& g) { g.A_SCol(v); }, [v](GaibuProbe& g) { g.S_SCol(v); }});
-    cases.push_back({"solid RGB", [v](GaibuProbe& g) { g.A_SColRGB(v, 7, v); },
-                     [v](GaibuProbe& g) { g.S_SColRGB(v, 7, v); }});
+    cases.push_back(
+        {"solid RGB", [v](GaibuProbe& g) { g.A_SColRGB(v, 7, v); }, [v](GaibuProbe& g) { g.S_SColRGB(v, 7, v); }});
     for (const std::int32_t current : {0, 4}) {
-      cases.push_back({"text type", [v, current](GaibuProbe& g) { g.CurMjs = current; g.A_Mjs(v, 5, 6, 7, 3, 0); },
-                       [v, current](GaibuProbe& g) { g.CurMjs = current; g.S_Mjs(v, 5, 6, 7, 3, 0); }});
+      cases.push_back({"text type",
+                       [v, current](GaibuProbe& g) {
+                         g.CurMjs = current;
+                         g.A_Mjs(v, 5, 6, 7, 3, 0);
+                       },
+                       [v, current](GaibuProbe& g) {
+                         g.CurMjs = current;
+                         g.S_Mjs(v, 5, 6, 7, 3, 0);
+                       }});
     }
   }
   for (const char16_t* font : {u"", u"<>", u"f"}) {
@@ -759,15 +802,16 @@ std::string Values(const TExEntText& e) {
 }
 std::string Values(const TExEntDim& e) {
   return U8(FloatToText(e.lin.x1) + u" " + FloatToText(e.lin.y1) + u" " + FloatToText(e.lin.x2) + u" " +
-            FloatToText(e.lin.y2)) + " / " + Values(e.txt);
+            FloatToText(e.lin.y2)) +
+         " / " + Values(e.txt);
 }
 std::string Values(const TExEntSld3& e) {
-  return U8(FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " + FloatToText(e.y2) +
-            u" " + FloatToText(e.x3) + u" " + FloatToText(e.y3));
+  return U8(FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " + FloatToText(e.y2) + u" " +
+            FloatToText(e.x3) + u" " + FloatToText(e.y3));
 }
 std::string Values(const TExEntSld4& e) {
-  return U8(FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " + FloatToText(e.y2) +
-            u" " + FloatToText(e.x3) + u" " + FloatToText(e.y3) + u" " + FloatToText(e.x4) + u" " + FloatToText(e.y4));
+  return U8(FloatToText(e.x1) + u" " + FloatToText(e.y1) + u" " + FloatToText(e.x2) + u" " + FloatToText(e.y2) + u" " +
+            FloatToText(e.x3) + u" " + FloatToText(e.y3) + u" " + FloatToText(e.x4) + u" " + FloatToText(e.y4));
 }
 std::string Values(const TExEntSldC& e) {
   return U8(FloatToText(e.cx) + u" " + FloatToText(e.cr) + u" " + FloatToText(e.da) + u" " + IntToText(e.fl));
@@ -798,8 +842,15 @@ TEST(BuilderAndWriter, BuiltEntitiesAreWhatTheWrittenLinesReadBackAs) {
   constexpr double h = 0.5e-10;
   std::vector<Case> cases;
   for (const std::int32_t att : {0, 1, 8, 16, 24, 31, 40, -1}) {
-    cases.push_back({"attributes", [att](GaibuProbe& g) { g.A_Attr(att); g.A_Ten(1, 2); },
-                     [att](GaibuProbe& g) { g.S_Attr(att); g.S_Ten(1, 2); }});
+    cases.push_back({"attributes",
+                     [att](GaibuProbe& g) {
+                       g.A_Attr(att);
+                       g.A_Ten(1, 2);
+                     },
+                     [att](GaibuProbe& g) {
+                       g.S_Attr(att);
+                       g.S_Ten(1, 2);
+                     }});
   }
   for (const std::int32_t code : {-8, -7, -3, 0, 11, 12}) {
     for (const double scale : {0.0, h, 2.0}) {
@@ -813,7 +864,7 @@ TEST(BuilderAndWriter, BuiltEntitiesAreWhatTheWrittenLinesReadBackAs) {
   }
   const double a[2] = {0, 0}, b[2] = {4, 0}, c[2] = {4, 3}, d[2] = {0, 3}, near[2] = {h, 0};
   const double* quads[][4] = {{a, b, c, d}, {a, near, c, d}, {a, b, a, d}, {a, b, c, a},
-                              {a, b, b, d}, {a, b, c, b}, {a, b, c, c}, {a, a, c, c}};
+                              {a, b, b, d}, {a, b, c, b},    {a, b, c, c}, {a, a, c, c}};
   for (const auto& q : quads) {
     cases.push_back(
         {"four-point solid",

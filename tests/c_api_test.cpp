@@ -26,8 +26,8 @@ extern "C" int32_t c99_walk(const char* path, char* out, size_t size);
 
 namespace {
 
-const char* const kFixtures[] = {"every_kind.txt", "sample_cp932.txt", "sample_utf16be.txt", "sample_utf16le.txt",
-                                 "sample_utf8.txt", "svg_every_kind.txt"};
+const char* const kFixtures[] = {"every_kind.txt",     "sample_cp932.txt", "sample_utf16be.txt",
+                                 "sample_utf16le.txt", "sample_utf8.txt",  "svg_every_kind.txt"};
 
 std::string FixturePath(const char* name) { return test::U8(test::Fixture(platform::FromUtf8(name))); }
 
@@ -291,10 +291,14 @@ std::string TakeTexts(gaibu_entity& e) {
     return taken + "|";
   };
   switch (e.kind) {
-    case GAIBU_TEXT: return take(e.u.text.font) + take(e.u.text.text);
-    case GAIBU_DIMENSION: return take(e.u.dimension.text.font) + take(e.u.dimension.text.text);
-    case GAIBU_BLOCK: return take(e.u.block.name);
-    default: return "";
+    case GAIBU_TEXT:
+      return take(e.u.text.font) + take(e.u.text.text);
+    case GAIBU_DIMENSION:
+      return take(e.u.dimension.text.font) + take(e.u.dimension.text.text);
+    case GAIBU_BLOCK:
+      return take(e.u.block.name);
+    default:
+      return "";
   }
 }
 
@@ -469,8 +473,8 @@ TEST(CInterface, TheExecutableFolderHoldsTheRunningProgram) {
 TEST(CInterface, PathsAreTheFileNamesBytesOnLinux) {
   test::ScratchDir dir;
   const std::string folder = test::U8(dir.Path(u""));
-  const std::string request = folder + "\x95\xbd\x96\xca.txt";    // 平面 in code page 932
-  const std::string reply = folder + "\x89\xf1\x93\x9a.txt";      // 回答 likewise
+  const std::string request = folder + "\x95\xbd\x96\xca.txt";  // 平面 in code page 932
+  const std::string reply = folder + "\x89\xf1\x93\x9a.txt";    // 回答 likewise
   Handle handle;
 #ifdef _WIN32
   EXPECT_EQ(gaibu_read(request.c_str(), &handle.h), GAIBU_BAD_TEXT);

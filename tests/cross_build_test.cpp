@@ -52,8 +52,10 @@ class Values {
     state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
     const std::uint64_t r = state_ >> 11;
     switch (state_ % 7) {
-      case 0: return static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000);
-      case 1: return static_cast<double>(static_cast<std::int64_t>(r % 2001) - 1000) / 8;
+      case 0:
+        return static_cast<double>(static_cast<std::int64_t>(r % 2000001) - 1000000);
+      case 1:
+        return static_cast<double>(static_cast<std::int64_t>(r % 2001) - 1000) / 8;
       default: {
         const double mantissa = static_cast<double>(r) / 9007199254740992.0 * 10;
         const int exponent = static_cast<int>((state_ >> 5) % 40) - 20;
@@ -88,10 +90,10 @@ void DigestNumbers(std::ostream& out) {
     const TPointD r = RotatePoint(1, 0, 0, 0, degrees);
     out << degrees << ' ' << Bits(r.x) << ' ' << Bits(r.y) << '\n';
   }
-  for (const char16_t* text : {u"12", u"-0x7fffffff", u"$ABCDEF01", u"1e308", u"1e309", u" .5e-3",
-                               u"true", u"On", u"\u00E9"}) {
-    out << test::U8(text) << ' ' << TextToInt(text) << ' ' << Bits(TextToFloat(text)) << ' '
-        << TextToBool(text) << '\n';
+  for (const char16_t* text :
+       {u"12", u"-0x7fffffff", u"$ABCDEF01", u"1e308", u"1e309", u" .5e-3", u"true", u"On", u"\u00E9"}) {
+    out << test::U8(text) << ' ' << TextToInt(text) << ' ' << Bits(TextToFloat(text)) << ' ' << TextToBool(text)
+        << '\n';
   }
 }
 
@@ -114,8 +116,8 @@ TEST(CrossBuild, WritesTheDigest) {
   std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
   ASSERT_TRUE(out.good()) << test::U8(path);
   DigestNumbers(out);
-  for (const char16_t* fixture : {u"sample_utf8.txt", u"sample_utf16le.txt", u"sample_utf16be.txt",
-                                  u"sample_cp932.txt"}) {
+  for (const char16_t* fixture :
+       {u"sample_utf8.txt", u"sample_utf16le.txt", u"sample_utf16be.txt", u"sample_cp932.txt"}) {
     DigestFile(out, test::Fixture(fixture));
     // The reply written for the fixture's entities, as a file of its own.
     TGaibuData data;
@@ -161,8 +163,8 @@ int RunWriters(const fs::path& folder, const fs::path& log, std::string& problem
   }
   self.resize(length);
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-  const HANDLE out = CreateFileW(log.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE out = CreateFileW(log.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (out == INVALID_HANDLE_VALUE) {
     problem = "the log " + test::U8(log.u16string()) + " cannot be written";
     return -1;
@@ -177,7 +179,8 @@ int RunWriters(const fs::path& folder, const fs::path& log, std::string& problem
   for (const char* c = kWriters; *c; ++c) command += static_cast<wchar_t>(*c);
   // The child takes this process's environment, with the folder set in it.
   std::wstring saved(32768, L'\0');
-  const DWORD savedLength = GetEnvironmentVariableW(L"GAIBU_DIGEST_DIR", saved.data(), static_cast<DWORD>(saved.size()));
+  const DWORD savedLength =
+      GetEnvironmentVariableW(L"GAIBU_DIGEST_DIR", saved.data(), static_cast<DWORD>(saved.size()));
   saved.resize(savedLength < saved.size() ? savedLength : 0);
   SetEnvironmentVariableW(L"GAIBU_DIGEST_DIR", folder.wstring().c_str());
   PROCESS_INFORMATION child{};
@@ -260,9 +263,9 @@ std::map<std::string, fs::path> FilesIn(const fs::path& dir) {
 // failure message; empty when they are equal.
 std::string FirstDifference(const std::string& mine, const std::string& theirs) {
   if (mine == theirs) return {};
-  const std::size_t at =
-      static_cast<std::size_t>(std::mismatch(mine.begin(), mine.begin() + std::min(mine.size(), theirs.size()),
-                                             theirs.begin()).first - mine.begin());
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(mine.begin(), mine.begin() + std::min(mine.size(), theirs.size()), theirs.begin()).first -
+      mine.begin());
   // Both are equal up to at, so the line begins at the same place in both.
   const std::size_t lineStart = at == 0 ? 0 : mine.rfind('\n', at - 1) + 1;
   const auto lineOf = [lineStart](const std::string& bytes) {

@@ -134,7 +134,7 @@ class JsonReader {
     return true;
   }
   bool String(std::u16string& out) {
-    ++i_;  // the opening quote
+    ++i_;             // the opening quote
     std::string raw;  // UTF-8 between escapes
     auto flush = [&] {
       out += platform::FromUtf8(raw);
@@ -216,10 +216,10 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 TEST(DumpJson, EveryKindFixtureGivesEveryFieldUnderItsName) {
   const Json j = DumpOf(test::Fixture(u"every_kind.txt"));
   const std::vector<std::string> topKeys = {
-      "MojiCode", "Jikukaku", "ZumenFile", "LGrpScale", "ZumenXsize", "ZumenYsize", "Mojisyu", "RGB",
-      "Zusun", "AreaX1", "AreaY1", "AreaX2", "AreaY2", "CurLGrp", "CurLay", "CurCol", "CurLtp", "CurWid",
-      "CurMjs", "CurMjsW", "CurMjsH", "CurMjsD", "CurMjsC", "CurFont", "WidF", "LGrpStat", "LGrpName",
-      "LayStat", "LayName", "IPointN", "IPoints", "EntN", "entities"};
+      "MojiCode", "Jikukaku", "ZumenFile", "LGrpScale", "ZumenXsize", "ZumenYsize", "Mojisyu", "RGB",      "Zusun",
+      "AreaX1",   "AreaY1",   "AreaX2",    "AreaY2",    "CurLGrp",    "CurLay",     "CurCol",  "CurLtp",   "CurWid",
+      "CurMjs",   "CurMjsW",  "CurMjsH",   "CurMjsD",   "CurMjsC",    "CurFont",    "WidF",    "LGrpStat", "LGrpName",
+      "LayStat",  "LayName",  "IPointN",   "IPoints",   "EntN",       "entities"};
   EXPECT_EQ(j.Keys(), topKeys);
 
   // Settings as the file gives them.
@@ -333,8 +333,8 @@ TEST(DumpJson, EveryKindFixtureGivesEveryFieldUnderItsName) {
 }
 
 TEST(DumpJson, SamplesAgreeAcrossEncodingsAndWithTheObject) {
-  const std::u16string names[] = {u"sample_utf8.txt", u"sample_cp932.txt", u"sample_utf16le.txt",
-                                  u"sample_utf16be.txt", u"every_kind.txt"};
+  const std::u16string names[] = {u"sample_utf8.txt", u"sample_cp932.txt", u"sample_utf16le.txt", u"sample_utf16be.txt",
+                                  u"every_kind.txt"};
   std::string ansiJson;
   for (const std::u16string& name : names) {
     SCOPED_TRACE(test::U8(name));
@@ -427,10 +427,10 @@ TEST(DumpJson, StringEscapes) {
       {u"\x7f ~", "\"\x7f ~\""},
       {u"é日本", "\"\xc3\xa9\xe6\x97\xa5\xe6\x9c\xac\""},
       {u"\xfffd\xffff", "\"\xef\xbf\xbd\xef\xbf\xbf\""},
-      {u"𝄞", "\"\xf0\x9d\x84\x9e\""},                         // a pair: one 4-byte character
+      {u"𝄞", "\"\xf0\x9d\x84\x9e\""},  // a pair: one 4-byte character
       {u"\U0010FFFF", "\"\xf4\x8f\xbf\xbf\""},
-      {std::u16string(1, char16_t(0xD800)), "\"\\ud800\""},     // lone high at the end
-      {std::u16string{char16_t(0xDBFF), u'x'}, "\"\\udbffx\""},  // high before a non-surrogate
+      {std::u16string(1, char16_t(0xD800)), "\"\\ud800\""},                        // lone high at the end
+      {std::u16string{char16_t(0xDBFF), u'x'}, "\"\\udbffx\""},                    // high before a non-surrogate
       {std::u16string{char16_t(0xDC00), char16_t(0xD800)}, "\"\\udc00\\ud800\""},  // low before high
       {std::u16string{char16_t(0xD800), char16_t(0xD800), char16_t(0xDC00)}, "\"\\ud800\xf0\x90\x80\x80\""},
   };
@@ -502,6 +502,5 @@ TEST(DumpCli, ExitCodesAndMessages) {
     }
   }
 }
-
 
 }  // namespace

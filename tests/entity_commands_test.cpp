@@ -57,8 +57,7 @@ TEST(EntityCommands, EdgeCases) {
   const Step steps[] = {
       {false, "S_Line 0, 0, 10, 5", [](GaibuProbe& g) { g.S_Line(0, 0, 10, 5); }, "0 0 10 5"},
       {false, "S_Line 1, 1, 1, 1", [](GaibuProbe& g) { g.S_Line(1, 1, 1, 1); }, ""},
-      {false, "S_Line 1, 1, 1, 1.000001", [](GaibuProbe& g) { g.S_Line(1, 1, 1, 1.000001); },
-       "1 1 1 1.000001"},
+      {false, "S_Line 1, 1, 1, 1.000001", [](GaibuProbe& g) { g.S_Line(1, 1, 1, 1.000001); }, "1 1 1 1.000001"},
       {false, "S_Ten 3, 4", [](GaibuProbe& g) { g.S_Ten(3, 4); }, "pt 3 4"},
       {false, "S_Mark 3, 4, 0, 45, 12", [](GaibuProbe& g) { g.S_Mark(3, 4, 0, 45, 12); }, "pt 3 4 1 45 -3"},
       {false, "S_Circle with radius 0 or negative",
@@ -79,13 +78,11 @@ TEST(EntityCommands, EdgeCases) {
          g.S_Text(-1, 1, 2, 10, 0, u"ab");
        },
        "ch 1 2 10 0 \"ab / ch 1 2 10 0 \"ab"},
-      {false, "S_Text with blanks only", [](GaibuProbe& g) { g.S_Text(0, 1, 2, 10, 0, u" \u3000 \u3000"); },
-       ""},
+      {false, "S_Text with blanks only", [](GaibuProbe& g) { g.S_Text(0, 1, 2, 10, 0, u" \u3000 \u3000"); }, ""},
       {false, "S_Text with x2 and y2 0", [](GaibuProbe& g) { g.S_Text(0, 1, 2, 0, 0, u"ab"); }, ""},
       {false, "S_Dim 0, 0, 3, 4, 1, 1, 5, 0 with an empty text",
        [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 1, 1, 5, 0, u""); }, "msg / 0 0 3 4 / cs 1 1 5 0 \"5"},
-      {false, "S_Dim with a line of zero length",
-       [](GaibuProbe& g) { g.S_Dim(2, 2, 2, 2, 1, 1, 5, 0, u"x"); }, ""},
+      {false, "S_Dim with a line of zero length", [](GaibuProbe& g) { g.S_Dim(2, 2, 2, 2, 1, 1, 5, 0, u"x"); }, ""},
       {false, "S_Solid2 with equal points", [](GaibuProbe& g) { g.S_Solid2(1, 2, 1, 2); }, ""},
       {false, "S_Solid3 with P3 equal to P1", [](GaibuProbe& g) { g.S_Solid3(0, 0, 10, 0, 0, 0); }, ""},
       {false, "S_Solid4 with P1 = P3", [](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 0, 0, 0, 10); }, ""},
@@ -138,8 +135,7 @@ TEST(EntityCommands, LineFormatOfEveryCommand) {
   // magnitudes show the number format.
   ExpectRows({
       {"S_Line", [](GaibuProbe& g) { g.S_Line(-1.5, 0.1 + 0.2, 1e16, -2.5e-7); }, "-1.5 0.3 1E16 -2.5E-7"},
-      {"S_Line, negative zero", [](GaibuProbe& g) { g.S_Line(-0.0, 0, 1.0 / 3, 2); },
-       "0 0 0.333333333333333 2"},
+      {"S_Line, negative zero", [](GaibuProbe& g) { g.S_Line(-0.0, 0, 1.0 / 3, 2); }, "0 0 0.333333333333333 2"},
       {"S_PLineStart, S_PLineEnd",
        [](GaibuProbe& g) {
          g.S_PLineStart();
@@ -154,8 +150,7 @@ TEST(EntityCommands, LineFormatOfEveryCommand) {
       {"S_Arc, flattened and turned", [](GaibuProbe& g) { g.S_Arc(0, 0, 10, 350, 10, -0.5, 30); },
        "ci 0 0 10 350 10 -0.5 30"},
       {"S_Text", [](GaibuProbe& g) { g.S_Text(3, 1, 2, 3, 4, u"text"); }, "cr 1 2 3 4 \"text"},
-      {"S_Dim", [](GaibuProbe& g) { g.S_Dim(1, 2, 3, 4, 5, 6, 7, 8, u"D"); },
-       "msg / 1 2 3 4 / cs 5 6 7 8 \"D"},
+      {"S_Dim", [](GaibuProbe& g) { g.S_Dim(1, 2, 3, 4, 5, 6, 7, 8, u"D"); }, "msg / 1 2 3 4 / cs 5 6 7 8 \"D"},
       {"S_Solid2", [](GaibuProbe& g) { g.S_Solid2(1, 2, 3, 4); }, "sl 1 2 3 4"},
       {"S_Solid3", [](GaibuProbe& g) { g.S_Solid3(1, 2, 3, 4, 5, 6.5); }, "sl 1 2 3 4 5 6.5"},
       {"S_Solid4", [](GaibuProbe& g) { g.S_Solid4(1, 2, 3, 4, 5, 6, 7, 8); }, "sl 1 2 3 4 5 6 7 8"},
@@ -219,22 +214,19 @@ TEST(EntityCommands, DimensionText) {
        "msg / 0 0 3 4 / cs 1 1 5 0 \" 5.0 m "},
       {"a blank text becomes the length", [](GaibuProbe& g) { g.S_Dim(3, 4, 0, 0, 1, 1, 5, 0, u" \u3000"); },
        "msg / 3 4 0 0 / cs 1 1 5 0 \"5"},
-      {"the length is rounded at the tenth decimal",
-       [](GaibuProbe& g) { g.S_Dim(0, 0, 1, 1, 0, 0, 1, 0, u""); },
+      {"the length is rounded at the tenth decimal", [](GaibuProbe& g) { g.S_Dim(0, 0, 1, 1, 0, 0, 1, 0, u""); },
        "msg / 0 0 1 1 / cs 0 0 1 0 \"1.4142135624"},
       {"a half at the eleventh decimal rounds up",
        [](GaibuProbe& g) { g.S_Dim(0, 0, 1.00000000005, 0, 0, 0, 1, 0, u""); },
        "msg / 0 0 1.00000000005 0 / cs 0 0 1 0 \"1.0000000001"},
-      {"less than a half rounds down",
-       [](GaibuProbe& g) { g.S_Dim(0, 0, 1.00000000004, 0, 0, 0, 1, 0, u""); },
+      {"less than a half rounds down", [](GaibuProbe& g) { g.S_Dim(0, 0, 1.00000000004, 0, 0, 0, 1, 0, u""); },
        "msg / 0 0 1.00000000004 0 / cs 0 0 1 0 \"1"},
-      {"fifteen digits of the length",
-       [](GaibuProbe& g) { g.S_Dim(0, 0, 0, -1.23456789012345, 0, 0, 1, 0, u""); },
+      {"fifteen digits of the length", [](GaibuProbe& g) { g.S_Dim(0, 0, 0, -1.23456789012345, 0, 0, 1, 0, u""); },
        "msg / 0 0 0 -1.23456789012345 / cs 0 0 1 0 \"1.2345678901"},
       {"control characters are left out", [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 1, 1, 5, 0, u"1\r\n2\t"); },
        "msg / 0 0 3 4 / cs 1 1 5 0 \"12"},
-      {"a text of line breaks alone is blank",
-       [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 1, 1, 5, 0, u"\r\n"); }, "msg / 0 0 3 4 / cs 1 1 5 0 \"5"},
+      {"a text of line breaks alone is blank", [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 1, 1, 5, 0, u"\r\n"); },
+       "msg / 0 0 3 4 / cs 1 1 5 0 \"5"},
       {"a zero text vector writes nothing", [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 1, 1, 0, 0, u"x"); }, ""},
       {"a text vector along y is enough", [](GaibuProbe& g) { g.S_Dim(0, 0, 3, 4, 1, 1, 0, -2, u"x"); },
        "msg / 0 0 3 4 / cs 1 1 0 -2 \"x"},
@@ -265,8 +257,7 @@ TEST(EntityCommands, ToleranceOfDegenerateGeometry) {
       {"arc: negative flattening above", [a](GaibuProbe& g) { g.S_Arc(0, 0, 5, 0, 90, -a, 0); },
        "ci 0 0 5 0 90 -" + at + " 0"},
       {"text: vector below in both", [b](GaibuProbe& g) { g.S_Text(0, 0, 0, -b, b, u"t"); }, ""},
-      {"text: vector above in x", [a](GaibuProbe& g) { g.S_Text(0, 0, 0, -a, 0, u"t"); },
-       "ch 0 0 -" + at + " 0 \"t"},
+      {"text: vector above in x", [a](GaibuProbe& g) { g.S_Text(0, 0, 0, -a, 0, u"t"); }, "ch 0 0 -" + at + " 0 \"t"},
       {"dimension: line below", [b](GaibuProbe& g) { g.S_Dim(b, 5, 0, 5, 0, 0, 1, 0, u"t"); }, ""},
       {"dimension: text vector below", [b](GaibuProbe& g) { g.S_Dim(0, 0, 1, 0, 0, 0, b, -b, u"t"); }, ""},
       {"solid by two points below", [b](GaibuProbe& g) { g.S_Solid2(0, 0, b, b); }, ""},
@@ -334,8 +325,7 @@ TEST(EntityCommands, CircularSolidCodes) {
     g.S_SolidD(1, 2, 3, 1, 0, 0, 360, cod);
     std::string expected;
     if (solidC) expected = "sc 1 2 3 1 0 0 360 " + std::to_string(cod);
-    if (solidD)
-      expected += std::string(expected.empty() ? "" : " / ") + "se 1 2 3 1 0 0 360 " + std::to_string(cod);
+    if (solidD) expected += std::string(expected.empty() ? "" : " / ") + "se 1 2 3 1 0 0 360 " + std::to_string(cod);
     EXPECT_EQ(g.Joined(), expected) << cod;
   }
 }
@@ -354,10 +344,9 @@ TEST(EntityCommands, FourPointSolidRules) {
        "sl 0 0 10 0 10 10"},
       {"4. P2 and P3 coincide: P1, P2, P4", [e](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 10, e, 0, 10); },
        "sl 0 0 10 0 0 10"},
-      {"5. P2 and P4 coincide: nothing", [e](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 10, 10, 10 - e, 0); },
-       ""},
-      {"6. P3 and P4 coincide: P1, P2, P3",
-       [e](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 10, 10, 10, 10 + e); }, "sl 0 0 10 0 10 10"},
+      {"5. P2 and P4 coincide: nothing", [e](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 10, 10, 10 - e, 0); }, ""},
+      {"6. P3 and P4 coincide: P1, P2, P3", [e](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 10, 10, 10, 10 + e); },
+       "sl 0 0 10 0 10 10"},
       {"7. four distinct corners", [](GaibuProbe& g) { g.S_Solid4(0, 0, 10, 0, 10, 10, 0, 10); },
        "sl 0 0 10 0 10 10 0 10"},
       {"corners 1e-10 apart are distinct", [](GaibuProbe& g) { g.S_Solid4(0, 0, 1e-10, 0, 10, 10, 0, 10); },
@@ -378,21 +367,15 @@ TEST(EntityCommands, ValuesThatAreNotFiniteWriteNothing) {
     std::function<void(GaibuProbe&, const std::vector<double>&)> call;
   };
   const Command commands[] = {
-      {"S_Line",
-       {0, 0, 1, 1},
-       [](GaibuProbe& g, const std::vector<double>& v) { g.S_Line(v[0], v[1], v[2], v[3]); }},
+      {"S_Line", {0, 0, 1, 1}, [](GaibuProbe& g, const std::vector<double>& v) { g.S_Line(v[0], v[1], v[2], v[3]); }},
       {"S_Ten", {1, 2}, [](GaibuProbe& g, const std::vector<double>& v) { g.S_Ten(v[0], v[1]); }},
       {"S_Mark",
        {1, 2, 3, 4},
        [](GaibuProbe& g, const std::vector<double>& v) { g.S_Mark(v[0], v[1], v[2], v[3], 1); }},
-      {"S_Circle",
-       {1, 2, 3},
-       [](GaibuProbe& g, const std::vector<double>& v) { g.S_Circle(v[0], v[1], v[2]); }},
+      {"S_Circle", {1, 2, 3}, [](GaibuProbe& g, const std::vector<double>& v) { g.S_Circle(v[0], v[1], v[2]); }},
       {"S_Arc",
        {1, 2, 3, 0, 90, 1, 0},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_Arc(v[0], v[1], v[2], v[3], v[4], v[5], v[6]); }},
       {"S_Text",
        {1, 2, 3, 4},
        [](GaibuProbe& g, const std::vector<double>& v) { g.S_Text(0, v[0], v[1], v[2], v[3], u"t"); }},
@@ -414,34 +397,22 @@ TEST(EntityCommands, ValuesThatAreNotFiniteWriteNothing) {
        [](GaibuProbe& g, const std::vector<double>& v) { g.S_Solid3(v[0], v[1], v[2], v[3], v[4], v[5]); }},
       {"S_Solid4",
        {0, 0, 1, 0, 1, 1, 0, 1},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }},
       {"S_Solid4 falling back to three corners",
        {0, 0, 0, 0, 1, 1, 0, 1},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_Solid4(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }},
       {"S_SolidC",
        {1, 2, 3, 1, 0, 0, 360},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_SolidC(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 0); }},
       {"S_SolidD",
        {1, 2, 3, 1, 0, 0, 360},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_SolidD(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 100);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_SolidD(v[0], v[1], v[2], v[3], v[4], v[5], v[6], 100); }},
       {"S_SolidO",
        {1, 2, 3, 1, 0, 0, 360, 1},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_SolidO(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_SolidO(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }},
       {"S_SolidG",
        {1, 2, 3, 1, 0, 0, 360, 1},
-       [](GaibuProbe& g, const std::vector<double>& v) {
-         g.S_SolidG(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]);
-       }},
+       [](GaibuProbe& g, const std::vector<double>& v) { g.S_SolidG(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]); }},
       {"S_PLine of one segment",
        {0, 0, 1, 1},
        [](GaibuProbe& g, const std::vector<double>& v) {
@@ -533,8 +504,8 @@ TEST(EntityCommands, LeaveThePenStateAlone) {
   g.S_Dim(0, 0, 1, 0, 0, 0, 1, 0, u"");
   g.S_SolidC(0, 0, 1, 1, 0, 0, 360, 0);
   g.S_Mark(0, 0, 1, 0, 1);
-  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs,
-                    g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
+  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs, g.w_FlgFont,
+                    g.w_FlgPCol, g.w_FlgSCol}) {
     EXPECT_TRUE(flag);
   }
   EXPECT_EQ(g.w_Col, 1);
@@ -565,11 +536,10 @@ TEST(EntityCommands, WhatIsLeftOutIsCountedByItsReason) {
       {"a dimension of no length", [](GaibuProbe& g) { g.S_Dim(1, 1, 1, 1, 0, 0, 1, 0, u"x"); }, kDegenerate},
       {"a dimension at NaN", [](GaibuProbe& g) { g.S_Dim(0, 0, 1, 1, kNaN, 0, 1, 0, u"x"); }, kNotFinite},
       {"a solid by two equal corners", [](GaibuProbe& g) { g.S_Solid2(2, 2, 2, 2); }, kDegenerate},
-      {"a solid by three corners, two of them equal", [](GaibuProbe& g) { g.S_Solid3(0, 0, 1, 1, 1, 1); },
-       kDegenerate},
+      {"a solid by three corners, two of them equal", [](GaibuProbe& g) { g.S_Solid3(0, 0, 1, 1, 1, 1); }, kDegenerate},
       {"a solid by four equal corners", [](GaibuProbe& g) { g.S_Solid4(0, 0, 0, 0, 0, 0, 0, 0); }, kDegenerate},
-      {"a circular solid with a code out of range",
-       [](GaibuProbe& g) { g.S_SolidC(0, 0, 1, 1, 0, 0, 90, 99); }, kOutOfRange},
+      {"a circular solid with a code out of range", [](GaibuProbe& g) { g.S_SolidC(0, 0, 1, 1, 0, 0, 90, 99); },
+       kOutOfRange},
       {"a circular solid without radius and with a bad code",
        [](GaibuProbe& g) { g.S_SolidD(0, 0, 0, 1, 0, 0, 90, 99); }, kDegenerate},
       {"a ring without width", [](GaibuProbe& g) { g.S_SolidO(0, 0, 1, 1, 0, 0, 90, 1); }, kDegenerate},

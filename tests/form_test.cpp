@@ -101,10 +101,14 @@ TEST_F(FormTest, ReadsTheSettingsFileLineByLine) {
   };
   const Case cases[] = {
       {"10\r\n20\r\n12\r\n", 10, 20, u"12", true, u"100"},
-      {"\xEF\xBB\xBF" "1\n2\n3\n0\n2.5\nignored\n", 1, 2, u"3", false, u"2.5"},
+      {"\xEF\xBB\xBF"
+       "1\n2\n3\n0\n2.5\nignored\n",
+       1, 2, u"3", false, u"2.5"},
       {"1\r2\r12 \rTRUE\r-5", 1, 2, u"0", true, u"-5"},
       {"-3000\n-4000\n123456\non\n", -3000, -4000, u"123456", true, u"100"},
-      {"\xEF\xBB\xBF" "x\ny\n7\n\xE2\x97\x8B\n1e300\n", 0, 0, u"7", true, u"1E300"},
+      {"\xEF\xBB\xBF"
+       "x\ny\n7\n\xE2\x97\x8B\n1e300\n",
+       0, 0, u"7", true, u"1E300"},
       {"1\n2\n3\n\x81\x9B\n", 1, 2, u"3", true, u"100"},  // the white circle in code page 932
       {"50\n50\n7\nyes\nabc\n", 50, 50, u"7", false, u"0"},
       {"", 50, 50, u"7", true, u"100"},
@@ -131,8 +135,12 @@ TEST_F(FormTest, OkClampsTheBoxes) {
     double xlL;
   };
   const Case cases[] = {
-      {u"", u"-250", 3, 250},        {u"0", u"0", 3, 0.001},        {u"-5", u"0.0005", 3, 0.001},
-      {u"99999", u"abc", 10000, 0.001}, {u"12 ", u"0,5", 3, 0.001}, {u"  12", u"12.5", 12, 12.5},
+      {u"", u"-250", 3, 250},
+      {u"0", u"0", 3, 0.001},
+      {u"-5", u"0.0005", 3, 0.001},
+      {u"99999", u"abc", 10000, 0.001},
+      {u"12 ", u"0,5", 3, 0.001},
+      {u"  12", u"12.5", 12, 12.5},
       {u"123456", u"1e300", 10000, 1e300},
   };
   for (const auto& c : cases) {
@@ -208,7 +216,9 @@ TEST_F(FormTest, ThePreviewSaysWhenThePointsAreMissing) {
     form.FormShow();
     EXPECT_EQ(view.Preview().message.empty(), !c.missing);
     if (c.missing) {
-      EXPECT_EQ(U8(view.Preview().message), "\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093");
+      EXPECT_EQ(
+          U8(view.Preview().message),
+          "\u6307\u793A\u70B9\uFF08\u9802\u70B9\u30FB\u59CB\u70B9\u30FB\u7D42\u70B9\uFF09\u304C\u3042\u308A\u307E\u305B\u3093");
     }
     EXPECT_FALSE(view.ReadoutText().empty());
   }
@@ -230,7 +240,9 @@ TEST_F(FormTest, OkWritesTheReplyThenTheSettings) {
   EXPECT_EQ(view.fileAtStatus[2], std::string("bz\r\n") + kHostFile);
   const std::string reply = test::ReadBytes(Exchange());
   EXPECT_EQ(reply.substr(0, 24), "bz\r\nlg1\r\nly2\r\nlt4\r\nlc9\r\n");
-  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n");
+  EXPECT_EQ(test::ReadBytes(Settings()),
+            "\xEF\xBB\xBF"
+            "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n");
 }
 
 TEST_F(FormTest, CancelEscAndCloseWriteNothing) {
@@ -282,8 +294,12 @@ TEST_F(FormTest, AMissingExchangeFileStillGetsAReply) {
 // settings are the earlier ones or the new ones, whole; no temporary file is
 // left.
 TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
-  const std::string earlier = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  const std::string updated = "\xEF\xBB\xBF" "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
+  const std::string earlier =
+      "\xEF\xBB\xBF"
+      "10\r\n20\r\n5\r\n0\r\n3\r\n";
+  const std::string updated =
+      "\xEF\xBB\xBF"
+      "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
   auto pressOk = [this, &earlier](platform::FileSystem& files) {
     WriteExchange(kHostFile);
     WriteSettings(earlier);
@@ -339,7 +355,10 @@ TEST_F(FormTest, ShowWithEveryReadFaultShowsTheStoredSettingsOrTheDefaults) {
   const Shown defaults{50, 50, u"7", true, u"100", 0, 0, u"0.01"};
   // A ninth line, as a later version may add, long enough that the settings
   // file is read in several pieces.
-  WriteSettings("\xEF\xBB\xBF" "123\r\n-45\r\n9\r\n0\r\n2.5\r\n1\r\n2\r\n0.5\r\n" + std::string(600000, '9') + "\r\n");
+  WriteSettings(
+      "\xEF\xBB\xBF"
+      "123\r\n-45\r\n9\r\n0\r\n2.5\r\n1\r\n2\r\n0.5\r\n" +
+      std::string(600000, '9') + "\r\n");
   WriteExchange(kHostFile);
 
   Shown shown = defaults;
@@ -348,8 +367,8 @@ TEST_F(FormTest, ShowWithEveryReadFaultShowsTheStoredSettingsOrTheDefaults) {
     THeadlessView view;
     TForm1 form(view, Exe(), files);
     form.FormShow();
-    shown = Shown{view.WindowLeft(),  view.WindowTop(),      view.Edit1Text(),      view.CheckBox1Checked(),
-                  view.Edit2Text(),   view.ComboBox1Index(), view.ComboBox2Index(), view.Edit3Text()};
+    shown = Shown{view.WindowLeft(), view.WindowTop(),      view.Edit1Text(),      view.CheckBox1Checked(),
+                  view.Edit2Text(),  view.ComboBox1Index(), view.ComboBox2Index(), view.Edit3Text()};
     points = form.GD->IPointN;
     return true;
   };
@@ -377,8 +396,12 @@ TEST_F(FormTest, ShowWithEveryReadFaultShowsTheStoredSettingsOrTheDefaults) {
 // request read back nor a part; the settings are the earlier ones or the new
 // ones, whole; no temporary file is left.
 TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
-  const std::string earlierSettings = "\xEF\xBB\xBF" "10\r\n20\r\n5\r\n0\r\n3\r\n";
-  const std::string newSettings = "\xEF\xBB\xBF" "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
+  const std::string earlierSettings =
+      "\xEF\xBB\xBF"
+      "10\r\n20\r\n5\r\n0\r\n3\r\n";
+  const std::string newSettings =
+      "\xEF\xBB\xBF"
+      "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
   auto pressOk = [this, &earlierSettings](std::int64_t failAt) {
     WriteExchange(kHostFile);
     WriteSettings(earlierSettings);
@@ -448,8 +471,7 @@ TEST_F(FormTest, TheMeaningOfPointOneIsStoredAndShown) {
   };
   const char* const kAxis = "\u6C34\u5E73\u8EF8\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
   const char* const kTangents = "\u63A5\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
-  const char* const kLevel =
-      "\u9802\u70B9\u306E\u6C34\u5E73\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
+  const char* const kLevel = "\u9802\u70B9\u306E\u6C34\u5E73\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09";
   const Case cases[] = {
       {"1\r\n2\r\n7\r\n1\r\n100\r\n", std::nullopt, 0, kAxis, true},  // a file of the earlier version
       {"1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n", std::nullopt, 1, kTangents, false},
@@ -474,7 +496,9 @@ TEST_F(FormTest, TheMeaningOfPointOneIsStoredAndShown) {
     EXPECT_EQ(static_cast<int>(view.Preview().parabola.meaning), c.shown);
     form.Button1Click();
     EXPECT_EQ(test::ReadBytes(Settings()),
-              "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n100\r\n" + std::to_string(c.shown) + "\r\n0\r\n0.01\r\n");
+              "\xEF\xBB\xBF"
+              "1\r\n2\r\n7\r\n1\r\n100\r\n" +
+                  std::to_string(c.shown) + "\r\n0\r\n0.01\r\n");
   }
 }
 
@@ -576,7 +600,9 @@ TEST_F(FormTest, TheWayAndTheToleranceAreStoredAndShown) {
     EXPECT_EQ(view.LabelCText(), kRealUnit);
     EXPECT_EQ(view.Preview().parabola.way, static_cast<TFitWay>(c.way));
     form.Button1Click();
-    EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n") + c.stored);
+    EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
+                                                       "1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n") +
+                                               c.stored);
   }
 }
 
@@ -600,7 +626,8 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
     EXPECT_TRUE(view.Edit3Enabled());
     const auto way = static_cast<TFitWay>(index);
     GaibuProbeFor expected(host);
-    const TParabola built = ConstructParabola(expected.g, TPointsMeaning::kThrough, TCurveMaking{way, 7, 0.001}, true, 10);
+    const TParabola built =
+        ConstructParabola(expected.g, TPointsMeaning::kThrough, TCurveMaking{way, 7, 0.001}, true, 10);
     AppendParabolaCommands(expected.g, built);
     const std::string count = index == 2 ? "\u5186\u5F27\u6570 " + std::to_string(built.arcs.size())
                                          : "\u7DDA\u6570 " + std::to_string(built.curve.size());
@@ -626,7 +653,9 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
     form.Button1Click();
     EXPECT_EQ(test::ReadBytes(Exchange()), expected.Reply());
     EXPECT_EQ(test::ReadBytes(Settings()),
-              "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n" + std::to_string(index) + "\r\n0.001\r\n");
+              "\xEF\xBB\xBF"
+              "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n" +
+                  std::to_string(index) + "\r\n0.001\r\n");
   }
   // By divisions the tolerance box is greyed: what it holds is kept only when
   // it is a tolerance at all.
@@ -637,5 +666,7 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
   form.FormShow();
   view.SetEdit3Text(u"abc");
   form.Button1Click();
-  EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n");
+  EXPECT_EQ(test::ReadBytes(Settings()),
+            "\xEF\xBB\xBF"
+            "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n");
 }

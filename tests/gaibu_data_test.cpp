@@ -15,7 +15,6 @@ using test::GaibuProbe;
 
 namespace {
 
-
 // Every field at the value a new object starts with.
 void ExpectDefaults(const GaibuProbe& g) {
   // Pen state.
@@ -81,17 +80,15 @@ void ExpectDefaults(const GaibuProbe& g) {
   for (const auto& s : g.LayName) EXPECT_TRUE(s.empty());
 
   // Lists: empty counts and no storage.
-  const std::int32_t counts[] = {g.EntN,     g.EntLineN, g.EntCircN, g.EntArcN, g.EntTextN,
-                                 g.EntPntN,  g.EntMarkN, g.EntDimN,  g.EntBlkN, g.EntSld2N,
-                                 g.EntSld3N, g.EntSld4N, g.EntSldCN, g.EntSldEN, g.EntSldON,
-                                 g.EntSldGN, g.t_MemN,   g.t_PLineN};
+  const std::int32_t counts[] = {g.EntN,     g.EntLineN, g.EntCircN, g.EntArcN,  g.EntTextN, g.EntPntN,
+                                 g.EntMarkN, g.EntDimN,  g.EntBlkN,  g.EntSld2N, g.EntSld3N, g.EntSld4N,
+                                 g.EntSldCN, g.EntSldEN, g.EntSldON, g.EntSldGN, g.t_MemN,   g.t_PLineN};
   for (std::int32_t count : counts) EXPECT_EQ(count, 0);
-  const std::int32_t lengths[] = {
-      g.EntNo.Length(),   g.EntLine.Length(), g.EntCirc.Length(), g.EntArc.Length(),
-      g.EntText.Length(), g.EntPnt.Length(),  g.EntMark.Length(), g.EntDim.Length(),
-      g.EntBlk.Length(),  g.EntSld2.Length(), g.EntSld3.Length(), g.EntSld4.Length(),
-      g.EntSldC.Length(), g.EntSldE.Length(), g.EntSldO.Length(), g.EntSldG.Length(),
-      g.t_Mem.Length()};
+  const std::int32_t lengths[] = {g.EntNo.Length(),   g.EntLine.Length(), g.EntCirc.Length(), g.EntArc.Length(),
+                                  g.EntText.Length(), g.EntPnt.Length(),  g.EntMark.Length(), g.EntDim.Length(),
+                                  g.EntBlk.Length(),  g.EntSld2.Length(), g.EntSld3.Length(), g.EntSld4.Length(),
+                                  g.EntSldC.Length(), g.EntSldE.Length(), g.EntSldO.Length(), g.EntSldG.Length(),
+                                  g.t_Mem.Length()};
   for (std::int32_t length : lengths) EXPECT_EQ(length, 0);
   EXPECT_TRUE(g.t_PLine.empty());
 
@@ -119,12 +116,13 @@ TEST(GaibuData, NewObjectHoldsTheDefaults) {
 
 TEST(GaibuData, DataInitReturnsAReadObjectToTheDefaults) {
   GaibuProbe g;
-  g.Read(u"file=C:\\a.dat\nhk 30\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhzs 420 297\n"
-         u"hcw 1 1 1 1 1 1 1 1 1 1\nhcc 5 5 5 5 5 5 5 5 5 5\nbz\nhn 1 2 3 4\nhrgb 1 2 3 4 5 6 7 8\n"
-         u"lg3 1\nly4 2\nlgnG\nlynL\nlc5\nlt2\nlw3\ncn$Font\ncn0 4 4 1 6\ncc2\npn7\nlc10 99\n"
-         u"hp1 10 20\nhhp4\nz3\npl\nmsg\n0 0 1 1\n"
-         u"ci 0 0 5\nci 0 0 5 0 90 1 0\npt 1 2\nBL 0 0 name\nsl 0 0 1 1\nch 0 0 1 0 text\n"
-         u"pl\n0 0 2 2");
+  g.Read(
+      u"file=C:\\a.dat\nhk 30\nhs 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2\nhzs 420 297\n"
+      u"hcw 1 1 1 1 1 1 1 1 1 1\nhcc 5 5 5 5 5 5 5 5 5 5\nbz\nhn 1 2 3 4\nhrgb 1 2 3 4 5 6 7 8\n"
+      u"lg3 1\nly4 2\nlgnG\nlynL\nlc5\nlt2\nlw3\ncn$Font\ncn0 4 4 1 6\ncc2\npn7\nlc10 99\n"
+      u"hp1 10 20\nhhp4\nz3\npl\nmsg\n0 0 1 1\n"
+      u"ci 0 0 5\nci 0 0 5 0 90 1 0\npt 1 2\nBL 0 0 name\nsl 0 0 1 1\nch 0 0 1 0 text\n"
+      u"pl\n0 0 2 2");
   g.aCol = 5;
   g.aSCol = 6;
   g.t_PLine.resize(3);
@@ -331,11 +329,11 @@ TEST(VisitEntity, EveryKindReachesItsRecord) {
     std::type_index type;
   };
   const Row rows[] = {
-      {kKindLine, typeid(TExEntLine)},     {kKindCircle, typeid(TExEntCircle)}, {kKindArc, typeid(TExEntArc)},
-      {kKindText, typeid(TExEntText)},     {kKindPoint, typeid(TExEntPnt)},     {kKindMark, typeid(TExEntMark)},
-      {kKindDim, typeid(TExEntDim)},       {kKindBlock, typeid(TExEntBlk)},     {kKindSolid2, typeid(TExEntSld2)},
-      {kKindSolid3, typeid(TExEntSld3)},   {kKindSolid4, typeid(TExEntSld4)},   {kKindSolidC, typeid(TExEntSldC)},
-      {kKindSolidE, typeid(TExEntSldC)},   {kKindSolidO, typeid(TExEntSldD)},   {kKindSolidG, typeid(TExEntSldD)},
+      {kKindLine, typeid(TExEntLine)},   {kKindCircle, typeid(TExEntCircle)}, {kKindArc, typeid(TExEntArc)},
+      {kKindText, typeid(TExEntText)},   {kKindPoint, typeid(TExEntPnt)},     {kKindMark, typeid(TExEntMark)},
+      {kKindDim, typeid(TExEntDim)},     {kKindBlock, typeid(TExEntBlk)},     {kKindSolid2, typeid(TExEntSld2)},
+      {kKindSolid3, typeid(TExEntSld3)}, {kKindSolid4, typeid(TExEntSld4)},   {kKindSolidC, typeid(TExEntSldC)},
+      {kKindSolidE, typeid(TExEntSldC)}, {kKindSolidO, typeid(TExEntSldD)},   {kKindSolidG, typeid(TExEntSldD)},
   };
   AddRecord(g, kKindLine, g.EntLine, g.EntLineN);
   AddRecord(g, kKindCircle, g.EntCirc, g.EntCircN);
@@ -370,22 +368,21 @@ TEST(VisitEntity, EveryKindReachesItsRecord) {
 
     // The mutable form hands out the record itself.
     EXPECT_TRUE(g.VisitEntity(i, [](std::int32_t, auto& record) { record.att.Lay = 9; }));
-    constant.VisitEntity(i, [&row](std::int32_t, const auto& record) {
-      EXPECT_EQ(record.att.Lay, 9) << "kind " << row.kind;
-    });
+    constant.VisitEntity(
+        i, [&row](std::int32_t, const auto& record) { EXPECT_EQ(record.att.Lay, 9) << "kind " << row.kind; });
   }
 }
 
 TEST(VisitEntity, PositionsAndEntriesOutsideTheListsVisitNothing) {
   GaibuProbe g;
   g.Read(u"0 0 1 1\nci 0 0 5");  // entries 0 and 1 name real records
-  g.SetEntNo(kKindLine, 1);       // 2: one past the list of lines
-  g.SetEntNo(kKindLine, -1);      // 3: a negative index
-  g.SetEntNo(kKindArc, 0);        // 4: a kind with no records
-  g.SetEntNo(0, 0);               // 5: no kind
-  g.SetEntNo(16, 0);              // 6: no kind
-  g.EntPntN = 5;                  // a count beyond the storage
-  g.SetEntNo(kKindPoint, 2);      // 7: inside the count, outside the storage
+  g.SetEntNo(kKindLine, 1);      // 2: one past the list of lines
+  g.SetEntNo(kKindLine, -1);     // 3: a negative index
+  g.SetEntNo(kKindArc, 0);       // 4: a kind with no records
+  g.SetEntNo(0, 0);              // 5: no kind
+  g.SetEntNo(16, 0);             // 6: no kind
+  g.EntPntN = 5;                 // a count beyond the storage
+  g.SetEntNo(kKindPoint, 2);     // 7: inside the count, outside the storage
   const std::int32_t n = g.EntN;
   ASSERT_EQ(n, 8);
 
@@ -393,13 +390,12 @@ TEST(VisitEntity, PositionsAndEntriesOutsideTheListsVisitNothing) {
     std::int32_t position;
     bool visited;
   };
-  const Row rows[] = {{0, true},  {1, true},  {2, false},     {3, false},    {4, false},        {5, false},
-                      {6, false}, {7, false}, {-1, false},    {n, false},    {INT32_MIN, false}, {INT32_MAX, false}};
+  const Row rows[] = {{0, true},  {1, true},  {2, false},  {3, false}, {4, false},         {5, false},
+                      {6, false}, {7, false}, {-1, false}, {n, false}, {INT32_MIN, false}, {INT32_MAX, false}};
   for (const Row& row : rows) {
     bool called = false;
     const TGaibuData& constant = g;
-    EXPECT_EQ(constant.VisitEntity(row.position, [&called](std::int32_t, const auto&) { called = true; }),
-              row.visited)
+    EXPECT_EQ(constant.VisitEntity(row.position, [&called](std::int32_t, const auto&) { called = true; }), row.visited)
         << row.position;
     EXPECT_EQ(called, row.visited) << row.position;
     called = false;

@@ -14,8 +14,8 @@
 using test::U8;
 
 TEST(TextToBool, AcceptsTheTenTextsInEitherCase) {
-  for (const char16_t* text : {u"T", u"tr", u"tru", u"TRUE", u"true", u"1", u"\uFF11", u"\u25CB",
-                               u"On", u"on", u"\u771F", u"\u6B63"}) {
+  for (const char16_t* text :
+       {u"T", u"tr", u"tru", u"TRUE", u"true", u"1", u"\uFF11", u"\u25CB", u"On", u"on", u"\u771F", u"\u6B63"}) {
     EXPECT_TRUE(TextToBool(text)) << U8(text);
   }
   for (const char16_t* text : {u"", u"0", u"yes", u"TRUE ", u" 1", u"TRUEX", u"OFF", u"\uFF34"}) {
@@ -163,8 +163,7 @@ TEST(MakeRGB, PlacesRedGreenAndBlueWithoutMasking) {
       {0, 0, 1, 65536},          {255, 0, 0, 255},    {0, 255, 0, 65280},
       {255, 255, 255, 0xFFFFFF}, {1, 2, 3, 0x030201}, {0, 0, 0, 0},
       {256, 0, 0, 256},          {0, 256, 0, 65536},  {-1, 0, 0, -1},
-      {0, 0, 256, 0x1000000},    {0, 0, -1, -65536},
-      {0, 0, 32768, INT32_MIN},  // wraps, without overflow
+      {0, 0, 256, 0x1000000},    {0, 0, -1, -65536},  {0, 0, 32768, INT32_MIN},  // wraps, without overflow
   };
   for (const Case& c : cases) EXPECT_EQ(MakeRGB(c.r, c.g, c.b), c.value) << c.r << " " << c.g << " " << c.b;
 }

@@ -24,15 +24,41 @@ TEST(TextToInt, FollowsItsGrammar) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {u"  -42", -42},       {u"+7", 7},           {u"$1F", 31},         {u"x1F", 31},
-      {u"0x1f", 31},         {u"X1f", 31},         {u"0X1F", 31},        {u"2147483647", 2147483647},
-      {u"2147483648", 0},    {u"-2147483648", INT32_MIN},                {u"-2147483649", 0},
-      {u"FFFF", 0},          {u"$FFFFFFFF", -1},   {u"-$FFFFFFFF", 1},   {u"-$80000000", INT32_MIN},
-      {u"$100000000", 0},    {u"$0000000001", 1},  {u"-", 0},            {u"", 0},
-      {u"   ", 0},           {u"12a", 0},          {u"12 ", 0},          {u"1 2", 0},
-      {u"$", 0},             {u"0x", 0},           {u"$-1", 0},          {u"--1", 0},
-      {u"+-1", 0},           {u"\u0661", 0},       {u"\uFF11", 0},       {u"1.0", 0},
-      {u"\t1", 0},           {u"007", 7},          {u"-0", 0},           {u"+$1f", 31},
+      {u"  -42", -42},
+      {u"+7", 7},
+      {u"$1F", 31},
+      {u"x1F", 31},
+      {u"0x1f", 31},
+      {u"X1f", 31},
+      {u"0X1F", 31},
+      {u"2147483647", 2147483647},
+      {u"2147483648", 0},
+      {u"-2147483648", INT32_MIN},
+      {u"-2147483649", 0},
+      {u"FFFF", 0},
+      {u"$FFFFFFFF", -1},
+      {u"-$FFFFFFFF", 1},
+      {u"-$80000000", INT32_MIN},
+      {u"$100000000", 0},
+      {u"$0000000001", 1},
+      {u"-", 0},
+      {u"", 0},
+      {u"   ", 0},
+      {u"12a", 0},
+      {u"12 ", 0},
+      {u"1 2", 0},
+      {u"$", 0},
+      {u"0x", 0},
+      {u"$-1", 0},
+      {u"--1", 0},
+      {u"+-1", 0},
+      {u"\u0661", 0},
+      {u"\uFF11", 0},
+      {u"1.0", 0},
+      {u"\t1", 0},
+      {u"007", 7},
+      {u"-0", 0},
+      {u"+$1f", 31},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToInt(c.text), c.value) << U8(c.text);
   // Leading zeros do not count against the range.
@@ -52,12 +78,11 @@ TEST(TextToFloat, FollowsItsGrammar) {
     double value;
   };
   const Case cases[] = {
-      {u"1.5e3", 1500},  {u".5", 0.5},    {u"1.", 1},        {u"1e", 0},       {u"1,5", 0},
-      {u" 2.5", 2.5},    {u"2.5 ", 0},    {u"-0.25", -0.25}, {u"+3", 3},       {u"", 0},
-      {u"   ", 0},       {u"-", 0},       {u"+", 0},         {u".", 0},        {u"-.", 0},
-      {u"1e+2", 100},    {u"1E-2", 0.01}, {u"1e2.5", 0},     {u"1.2.3", 0},    {u"1 000", 0},
-      {u"0x10", 0},      {u"inf", 0},     {u"nan", 0},       {u"1e400", 0},    {u"-1e400", 0},
-      {u"\uFF11", 0},    {u"-.5", -0.5},  {u".e5", 0},       {u"1e-400", 0},   {u"\t1", 0},
+      {u"1.5e3", 1500}, {u".5", 0.5},      {u"1.", 1},     {u"1e", 0},     {u"1,5", 0},     {u" 2.5", 2.5},
+      {u"2.5 ", 0},     {u"-0.25", -0.25}, {u"+3", 3},     {u"", 0},       {u"   ", 0},     {u"-", 0},
+      {u"+", 0},        {u".", 0},         {u"-.", 0},     {u"1e+2", 100}, {u"1E-2", 0.01}, {u"1e2.5", 0},
+      {u"1.2.3", 0},    {u"1 000", 0},     {u"0x10", 0},   {u"inf", 0},    {u"nan", 0},     {u"1e400", 0},
+      {u"-1e400", 0},   {u"\uFF11", 0},    {u"-.5", -0.5}, {u".e5", 0},    {u"1e-400", 0},  {u"\t1", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToFloat(c.text), c.value) << U8(c.text);
   EXPECT_EQ(TextToFloat(u"1e-310"), 1e-310);
@@ -77,11 +102,28 @@ TEST(TextToFloat, PlainDecimalsReadAsTheGeneralPathReadsThem) {
     return value;
   };
   auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  std::vector<std::string> texts = {
-      "0", "-0", "-0.000", "+7", "5.", ".5", "-.5", "9007199254740992", "9007199254740993",
-      "900719925474099.3", "90071992547409.93", "0.1", "0.3", "123.456", "-1000000.001",
-      "1234567890123456789", "12345678901234567890", "0.0000000000000000000001",
-      "0.00000000000000000000001", "1.7976931348623157", "4.9406564584124654", "0.30000000000000004"};
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "-0.000",
+                                    "+7",
+                                    "5.",
+                                    ".5",
+                                    "-.5",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "900719925474099.3",
+                                    "90071992547409.93",
+                                    "0.1",
+                                    "0.3",
+                                    "123.456",
+                                    "-1000000.001",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "0.0000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "1.7976931348623157",
+                                    "4.9406564584124654",
+                                    "0.30000000000000004"};
   std::uint64_t state = 7;
   auto next = [&state]() { return state = state * 6364136223846793005ull + 1442695040888963407ull; };
   for (int i = 0; i < 200000; ++i) {
@@ -185,7 +227,8 @@ TEST(FloatToText, WritesTheDigitsOfToCharsAtTheEdgesOfItsShortcut) {
     // beside a quarter or a half after them.
     const double mantissa = 1 + static_cast<double>(next() >> 12) / 4503599627370496.0;
     values.push_back(std::ldexp(mantissa, static_cast<int>(next() % 70) - 24));
-    static constexpr double kRests[] = {0.24, 0.249999, 0.25, 0.250001, 0.26, 0.49, 0.499999, 0.5, 0.500001, 0.74, 0.75, 0.76};
+    static constexpr double kRests[] = {0.24,     0.249999, 0.25,     0.250001, 0.26, 0.49,
+                                        0.499999, 0.5,      0.500001, 0.74,     0.75, 0.76};
     const double fifteen = static_cast<double>(100000000000000 + next() % 900000000000000);
     values.push_back((fifteen + kRests[next() % 12]) / std::pow(10.0, static_cast<int>(next() % 22)));
   }
@@ -217,9 +260,9 @@ std::string Theirs(double value) {
 // may be the shorter), the ends of the range it takes, beside powers of ten
 // and of two, values that need 16 or 17 digits, and any double.
 TEST(ShortestNumber, WritesWhatToCharsWrites) {
-  std::vector<double> values = {0.0,    -0.0,    1.0,    -1.0,  0.1,    0.5,     1e-5,  9.99999e-6, 1e-4,
-                                0.0001, 0.00012, 0.001,  1e4,   10000,  100000,  1e5,   1.5e5,      123456,
-                                1e14,   9.99e14, 1e15,   1e16,  5e-324, 1.7e308, 0.3,   2.0 / 3,    1234.5678};
+  std::vector<double> values = {0.0,    -0.0,    1.0,   -1.0, 0.1,    0.5,     1e-5, 9.99999e-6, 1e-4,
+                                0.0001, 0.00012, 0.001, 1e4,  10000,  100000,  1e5,  1.5e5,      123456,
+                                1e14,   9.99e14, 1e15,  1e16, 5e-324, 1.7e308, 0.3,  2.0 / 3,    1234.5678};
   for (const double value : test::BesidePowersOfTen(-7, 16, 20)) values.push_back(value);
   for (int k = -7; k <= 16; ++k) {
     values.push_back(std::ldexp(1.0, 3 * k));

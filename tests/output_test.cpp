@@ -41,7 +41,6 @@ std::string SavedBytes(GaibuProbe& g, bool utf8) {
 
 bool Exists(const std::u16string& path) { return std::filesystem::exists(std::filesystem::path(path)); }
 
-
 }  // namespace
 
 TEST(OutputBuffer, GrowsInBlocksOfAThousandLines) {
@@ -265,8 +264,7 @@ TEST(OutputSave, EncodingFollowsMojiCode) {
   g.SendMem(u"h#\u65E5\u672C");
   g.SendMem(u"ch 0 0 1 0 \"\uFF21\u30A2");  // full-width A, katakana A
   EXPECT_EQ(SavedBytes(g, false), "h#\x93\xFA\x96\x7B\r\nch 0 0 1 0 \"\x82\x60\x83\x41\r\n");
-  EXPECT_EQ(SavedBytes(g, true),
-            "\xEF\xBB\xBFh#\xE6\x97\xA5\xE6\x9C\xAC\r\nch 0 0 1 0 \"\xEF\xBC\xA1\xE3\x82\xA2\r\n");
+  EXPECT_EQ(SavedBytes(g, true), "\xEF\xBB\xBFh#\xE6\x97\xA5\xE6\x9C\xAC\r\nch 0 0 1 0 \"\xEF\xBC\xA1\xE3\x82\xA2\r\n");
 }
 
 TEST(OutputSave, ACharacterTheCodePageLacksDoesNotFailTheSave) {

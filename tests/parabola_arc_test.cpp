@@ -169,8 +169,8 @@ TEST(ParabolaAuxiliary, TangentsOrTheLevelLineAtTheVertex) {
     TPointD vertex;
   };
   const Case cases[] = {
-      {{{5, 2.5}, {-10, 10}, {20, 40}}, {0, 0}},                // y = 0.1 x²
-      {{{2, -1}, {1, -2}, {4, 4}}, {0.5, -2.125}},              // y = 0.5 (x − 0.5)² − 2.125, outside
+      {{{5, 2.5}, {-10, 10}, {20, 40}}, {0, 0}},    // y = 0.1 x²
+      {{{2, -1}, {1, -2}, {4, 4}}, {0.5, -2.125}},  // y = 0.5 (x − 0.5)² − 2.125, outside
   };
   for (const Case& c : cases) {
     const TParabola parabola = Build(c.in, TPointsMeaning::kThrough, 5, true, 30);

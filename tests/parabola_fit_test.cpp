@@ -63,8 +63,7 @@ TParabola Fit(const Case& c, TFitWay way, double tolerance, bool xln = false) {
 // defining points, in extended precision.
 struct Exact {
   long double sx, sy, tx, ty, ex, ey;
-  explicit Exact(const TParabolaArc& arc)
-      : sx(arc.sx), sy(arc.sy), tx(arc.tx), ty(arc.ty), ex(arc.ex), ey(arc.ey) {}
+  explicit Exact(const TParabolaArc& arc) : sx(arc.sx), sy(arc.sy), tx(arc.tx), ty(arc.ty), ex(arc.ex), ey(arc.ey) {}
   void At(long double t, long double& x, long double& y) const {
     const long double s = 1 - t;
     x = s * s * sx + 2 * s * t * tx + t * t * ex;
@@ -220,7 +219,9 @@ TEST(FewestLines, NoneFewerOnAFineGridOfCornersAndEachWithinTheTolerance) {
       EXPECT_EQ(lines.back().to.y, c.points.end.y);
       double largest = 0;
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) { EXPECT_TRUE(lines[i].from.x == lines[i - 1].to.x && lines[i].from.y == lines[i - 1].to.y); }
+        if (i > 0) {
+          EXPECT_TRUE(lines[i].from.x == lines[i - 1].to.x && lines[i].from.y == lines[i - 1].to.y);
+        }
         largest = std::max(largest, ChordGap(curve, lines[i].u1, lines[i].u2, lines[i].from, lines[i].to));
       }
       EXPECT_LE(largest, tolerance * (1 + 1e-9));
@@ -234,11 +235,13 @@ TEST(FewestLines, NoneFewerOnAFineGridOfCornersAndEachWithinTheTolerance) {
       stops.push_back(1);
       if (stops.size() == 3) {
         bool found = false;
-        for (const TParabolaLine& line : lines) found = found || std::fabs(line.u2 - static_cast<double>(vertexT)) < 1e-15;
+        for (const TParabolaLine& line : lines)
+          found = found || std::fabs(line.u2 - static_cast<double>(vertexT)) < 1e-15;
         EXPECT_TRUE(found) << "the vertex is no corner";
         if (c.meaning == TPointsMeaning::kVertex) {
           bool exact = false;
-          for (const TParabolaLine& line : lines) exact = exact || (line.to.x == c.points.p1.x && line.to.y == c.points.p1.y);
+          for (const TParabolaLine& line : lines)
+            exact = exact || (line.to.x == c.points.p1.x && line.to.y == c.points.p1.y);
           EXPECT_TRUE(exact) << "the vertex corner is the indicated point";
         }
       }
@@ -348,7 +351,8 @@ TEST(TangentArcs, WithinTheToleranceBothWaysTangentAtEveryJointAndAtTheEnds) {
 // nearly straight with a radius of 1e12, swept less than its angles'
 // fifteenth digit: the host reads equal angles as a whole circle.
 TEST(TangentArcs, AnArmShorterThanItsPointsDigitsKeepsItsTangentsAndEveryArcItsSweep) {
-  const Case tiny{"vertex beside the start", TPointsMeaning::kVertex,
+  const Case tiny{"vertex beside the start",
+                  TPointsMeaning::kVertex,
                   {{-2499.99999999999, -2500.000000000522},
                    {-2499.9999999999991, -2499.9999999989695},
                    {2.2250738585072014e-308, -2499.9999999999968}}};
@@ -380,8 +384,12 @@ TEST(TangentArcs, FewerThanTheFewestLinesAndHalfAsManyWhereTheLinesAreMany) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(relative));
       const std::size_t lines = Fit(c, TFitWay::kFewestLines, tolerance).curve.size();
       const std::size_t arcs = Fit(c, TFitWay::kTangentArcs, tolerance).arcs.size();
-      if (lines >= 10) { EXPECT_LT(arcs, lines); }
-      if (lines >= 50) { EXPECT_LE(2 * arcs, lines); }
+      if (lines >= 10) {
+        EXPECT_LT(arcs, lines);
+      }
+      if (lines >= 50) {
+        EXPECT_LE(2 * arcs, lines);
+      }
     }
   }
 }
@@ -437,13 +445,18 @@ TEST(FitWithinATolerance, BadAndExtremeTolerancesAndCurves) {
       ASSERT_EQ(wide.refusal, TRefusal::kNone) << c.name;
       long double t;
       const bool inside = VertexInside(Exact(wide.arc), t);
-      if (way == TFitWay::kFewestLines) { EXPECT_EQ(wide.curve.size(), inside ? 2u : 1u) << c.name; }
-      if (way == TFitWay::kTangentArcs) { EXPECT_EQ(wide.arcs.size(), inside ? 4u : 2u) << c.name; }
+      if (way == TFitWay::kFewestLines) {
+        EXPECT_EQ(wide.curve.size(), inside ? 2u : 1u) << c.name;
+      }
+      if (way == TFitWay::kTangentArcs) {
+        EXPECT_EQ(wide.arcs.size(), inside ? 4u : 2u) << c.name;
+      }
     }
     // Curves of 1e8 and of 1e-6 units, at a millionth of their size.
     for (const double scale : {1e8, 1e-6}) {
       const Case& arch = kCases[4];
-      const Case scaled{"scaled arch", arch.meaning,
+      const Case scaled{"scaled arch",
+                        arch.meaning,
                         {{arch.points.p1.x * scale, arch.points.p1.y * scale},
                          {arch.points.start.x * scale, arch.points.start.y * scale},
                          {arch.points.end.x * scale, arch.points.end.y * scale}}};

@@ -163,9 +163,7 @@ class Numbers {
     return state_ >> 11;
   }
   // A multiple of 2^-20 in (−1, 1).
-  double Unit() {
-    return static_cast<double>(static_cast<std::int64_t>(Next() % 2000001) - 1000000) / 1048576.0;
-  }
+  double Unit() { return static_cast<double>(static_cast<std::int64_t>(Next() % 2000001) - 1000000) / 1048576.0; }
   // A power of two from 2^lo to 2^hi.
   double Scale(int lo, int hi) {
     const int e = lo + static_cast<int>(Next() % static_cast<std::uint64_t>(hi - lo + 1));
@@ -336,8 +334,8 @@ TEST(Parabola, WritesThePenStateFirstAndTheAxisOnlyWhenAsked) {
     in.lgrp = 2, in.lay = 11, in.ltp = 4, in.wid = 3, in.col = c.col;
     std::vector<std::string> expected = c.head;
     expected.resize(c.head.size() + 8, "<curve>");
-    EXPECT_EQ(Construct(in).kinds, expected) << (c.zusun ? "bz" : "no bz") << (c.xln ? ", axis" : ", no axis")
-                                             << ", colour " << c.col;
+    EXPECT_EQ(Construct(in).kinds, expected)
+        << (c.zusun ? "bz" : "no bz") << (c.xln ? ", axis" : ", no axis") << ", colour " << c.col;
   }
 }
 
@@ -496,8 +494,8 @@ TEST(ParabolaDeviation, EqualsTheDistanceOfTheArcFromItsLines) {
   tiny.v = {1e-6, -2e-6}, tiny.p = {-3e-6, 1e-6}, tiny.q = {4e-6, 5e-6};
   huge.v = {3e7, 1e7}, huge.p = {-2e8, 5e8}, huge.q = {4e8, 2e8};
   for (const Case& c : {Case{"the start left of the vertex", left}, Case{"the start right of it", right},
-                        Case{"crossing the vertex", crossing}, Case{"the mended case", mended},
-                        Case{"tiny", tiny}, Case{"huge", huge}}) {
+                        Case{"crossing the vertex", crossing}, Case{"the mended case", mended}, Case{"tiny", tiny},
+                        Case{"huge", huge}}) {
     for (const std::int32_t sep : {3, 8, 57}) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(sep) + " divisions");
       TGaibuData g;

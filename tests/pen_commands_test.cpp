@@ -49,8 +49,7 @@ Flags FlagsOf(const GaibuProbe& g) {
 }
 
 std::string FlagText(const Flags& flags) {
-  static const char* const kNames[] = {"LGrp", "Lay", "Col",  "Ltp",  "Wid",
-                                       "Mjs",  "Mbs", "Font", "PCol", "SCol"};
+  static const char* const kNames[] = {"LGrp", "Lay", "Col", "Ltp", "Wid", "Mjs", "Mbs", "Font", "PCol", "SCol"};
   std::string text;
   for (std::size_t i = 0; i < flags.size(); ++i) {
     if (flags[i]) text += std::string(text.empty() ? "" : " ") + kNames[i];
@@ -120,8 +119,7 @@ TEST(PenCommands, SituationsAfterInit) {
          g.S_Mjs(0, 2.5, 2.5, 0, 3, 0);
        },
        "cn0 2.5 2.5 0 3"},
-      {true, "then the same with md 0.5", [](GaibuProbe& g) { g.S_Mjs(0, 2.5, 2.5, 0.5, 3, 0); },
-       "cn0 2.5 2.5 0.5 3"},
+      {true, "then the same with md 0.5", [](GaibuProbe& g) { g.S_Mjs(0, 2.5, 2.5, 0.5, 3, 0); }, "cn0 2.5 2.5 0.5 3"},
       {false, "S_Mjs 4 with any sizes, twice",
        [](GaibuProbe& g) {
          g.S_Mjs(4, 1, 2, 3, 4, 0);
@@ -188,8 +186,8 @@ TEST(PenCommands, SituationsAfterInit) {
        },
        "z4 / z4"},
       {false, "S_Attr 31", [](GaibuProbe& g) { g.S_Attr(31); }, "z1 / z2 / z3 / z5"},
-      {false, "S_Attr true, false, true, true, false",
-       [](GaibuProbe& g) { g.S_Attr(true, false, true, true, false); }, "z1 / z3 / z4"},
+      {false, "S_Attr true, false, true, true, false", [](GaibuProbe& g) { g.S_Attr(true, false, true, true, false); },
+       "z1 / z3 / z4"},
   };
 
   std::unique_ptr<GaibuProbe> g;
@@ -348,8 +346,7 @@ TEST(PenCommands, WidthNeedsAWidthRecordFromTheHost) {
 
 TEST(PenCommands, TextTypeRules) {
   ExpectRows({
-      {"a colour given by mode 1 is mapped", [](GaibuProbe& g) { g.S_Mjs(0, 3, 4, 0.5, 12, 1); },
-       "cn0 3 4 0.5 103"},
+      {"a colour given by mode 1 is mapped", [](GaibuProbe& g) { g.S_Mjs(0, 3, 4, 0.5, 12, 1); }, "cn0 3 4 0.5 103"},
       {"the colour alone makes a free type line",
        [](GaibuProbe& g) {
          g.S_Mjs(0, 2, 2, 0, 1, 0);
@@ -578,10 +575,8 @@ TEST(PenCommands, AttributeOverloads) {
       {"every bit", [](GaibuProbe& g) { g.S_Attr(-1); }, "z1 / z2 / z3 / z5"},
       {"bit 8 alone", [](GaibuProbe& g) { g.S_Attr(8 + 1); }, "z1 / z4"},
       {"five Booleans, z5 wins", [](GaibuProbe& g) { g.S_Attr(false, true, false, true, true); }, "z2 / z5"},
-      {"five Booleans all set", [](GaibuProbe& g) { g.S_Attr(true, true, true, true, true); },
-       "z1 / z2 / z3 / z5"},
-      {"five integers: non-zero is set", [](GaibuProbe& g) { g.S_Attr(std::int32_t{2}, 0, -1, 7, 0); },
-       "z1 / z3 / z4"},
+      {"five Booleans all set", [](GaibuProbe& g) { g.S_Attr(true, true, true, true, true); }, "z1 / z2 / z3 / z5"},
+      {"five integers: non-zero is set", [](GaibuProbe& g) { g.S_Attr(std::int32_t{2}, 0, -1, 7, 0); }, "z1 / z3 / z4"},
       {"five integers, z5 wins", [](GaibuProbe& g) { g.S_Attr(std::int32_t{0}, 0, 0, 1, 5); }, "z5"},
       {"five integers all zero", [](GaibuProbe& g) { g.S_Attr(std::int32_t{0}, 0, 0, 0, 0); }, ""},
   });

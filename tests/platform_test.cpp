@@ -89,7 +89,10 @@ TEST(TextFile, DecidesTheEncodingByTheByteOrderMarkAlone) {
       // Lone surrogates pass through UTF-16 unchanged.
       {std::string("\xFF\xFE\x00\xD8\n\0\x00\xDC", 8), platform::TextEncoding::Utf16LE, {u"\xD800", u"\xDC00"}},
       // Only a complete mark counts.
-      {"\xEF\xBB" "a", platform::TextEncoding::Ansi, {}},
+      {"\xEF\xBB"
+       "a",
+       platform::TextEncoding::Ansi,
+       {}},
   };
   for (const auto& c : cases) {
     const std::u16string path = dir.Write(u"t.txt", c.bytes);
@@ -109,14 +112,16 @@ TEST(TextFile, ReplacesInvalidUtf8ByMaximalSubparts) {
     std::u16string text;
   };
   const Case cases[] = {
-      {"a\x80" "b", u"a\uFFFDb"},
-      {"\xC0\xAF", u"\uFFFD\uFFFD"},                    // overlong form
+      {"a\x80"
+       "b",
+       u"a\uFFFDb"},
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},  // overlong form
       {"\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD"},
-      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},          // encoded surrogate
-      {"\xE6\x97", u"\uFFFD"},                          // cut short at the end
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {"\xE6\x97", u"\uFFFD"},                  // cut short at the end
       {"\xE6\x97x", u"\uFFFDx"},
       {"\xF0\x9F\x98\x80", u"\U0001F600"},
-      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
       {"\xFF", u"\uFFFD"},
   };
   for (const auto& c : cases) {
@@ -125,8 +130,13 @@ TEST(TextFile, ReplacesInvalidUtf8ByMaximalSubparts) {
     EXPECT_EQ(out, c.text) << c.bytes;
   }
   std::string back;
-  platform::AppendUtf16AsUtf8(u"a\xD800" "b\U0001F600", back);
-  EXPECT_EQ(back, "a\xEF\xBF\xBD" "b\xF0\x9F\x98\x80");
+  platform::AppendUtf16AsUtf8(
+      u"a\xD800"
+      "b\U0001F600",
+      back);
+  EXPECT_EQ(back,
+            "a\xEF\xBF\xBD"
+            "b\xF0\x9F\x98\x80");
 }
 
 // Runs of plain ASCII are encoded eight units at a time: a unit of every
@@ -137,8 +147,12 @@ TEST(TextFile, EncodesUtf8AtEveryPlaceOfAnAsciiRun) {
     std::u16string text;
     std::string utf8;
   };
-  const Unit units[] = {{u"\x7F", "\x7F"},       {u"\x80", "\xC2\x80"},          {u"\u65E5", "\xE6\x97\xA5"},
-                        {u"\xFFFF", "\xEF\xBF\xBF"}, {u"\U0001F600", "\xF0\x9F\x98\x80"}, {u"\xDC00", "\xEF\xBF\xBD"}};
+  const Unit units[] = {{u"\x7F", "\x7F"},
+                        {u"\x80", "\xC2\x80"},
+                        {u"\u65E5", "\xE6\x97\xA5"},
+                        {u"\xFFFF", "\xEF\xBF\xBF"},
+                        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+                        {u"\xDC00", "\xEF\xBF\xBD"}};
   for (const Unit& unit : units) {
     for (std::size_t place = 0; place <= 18; ++place) {
       const std::u16string text = std::u16string(place, u'a') + unit.text + std::u16string(19 - place, u'b');
@@ -205,7 +219,8 @@ TEST(TextFile, ReportsAFileThatCannotBeOpened) {
 TEST(TextFile, EveryReadFaultAtEveryStepFailsTheLoad) {
   // Lines of Japanese and ASCII enough for several pieces of reading.
   Lines lines;
-  for (int i = 0; i < 40000; ++i) lines.push_back(u"\u65E5\u672C " + platform::FromUtf8(std::to_string(i)) + u" 0 0 1 1");
+  for (int i = 0; i < 40000; ++i)
+    lines.push_back(u"\u65E5\u672C " + platform::FromUtf8(std::to_string(i)) + u" 0 0 1 1");
   auto utf16 = [&lines](bool bigEndian) {
     std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (const std::u16string& line : lines) {
@@ -252,7 +267,8 @@ TEST(TextFile, EveryReadFaultAtEveryStepFailsTheLoad) {
           } else {
             // A read that fails on looking for the end comes after every line.
             ASSERT_LE(handed.size(), whole.size());
-            EXPECT_TRUE(std::equal(handed.begin(), handed.end(), whole.begin())) << "a line handed over is not the file's";
+            EXPECT_TRUE(std::equal(handed.begin(), handed.end(), whole.begin()))
+                << "a line handed over is not the file's";
           }
         });
     // The file is read in more than three pieces: the opening, every read
@@ -372,36 +388,37 @@ TEST(SaveFile, AFailedSaveLeavesTheEarlierFileWholeOrNoFile) {
     const char* name;
     std::function<bool(const std::u16string&, SaveMode)> save;
   } failures[] = {
-      {"the writer gives up halfway",
-       [](const std::u16string& path, SaveMode mode) {
-         return platform::RealFileSystem().SaveFile(path, mode, [](const platform::ByteSink& sink) { return sink("partial") && false; });
-       }},
-      {"the writer throws",
-       [](const std::u16string& path, SaveMode mode) {
-         bool thrown = false;
-         try {
-           platform::RealFileSystem().SaveFile(path, mode, [](const platform::ByteSink& sink) -> bool {
-             sink("partial");
-             throw std::runtime_error("no more");
-           });
-         } catch (const std::runtime_error&) {
-           thrown = true;
-         }
-         EXPECT_TRUE(thrown) << "the exception goes on to the caller";
-         return !thrown;
-       }},
+    {"the writer gives up halfway",
+     [](const std::u16string& path, SaveMode mode) {
+       return platform::RealFileSystem().SaveFile(
+           path, mode, [](const platform::ByteSink& sink) { return sink("partial") && false; });
+     }},
+    {"the writer throws",
+     [](const std::u16string& path, SaveMode mode) {
+       bool thrown = false;
+       try {
+         platform::RealFileSystem().SaveFile(path, mode, [](const platform::ByteSink& sink) -> bool {
+           sink("partial");
+           throw std::runtime_error("no more");
+         });
+       } catch (const std::runtime_error&) {
+         thrown = true;
+       }
+       EXPECT_TRUE(thrown) << "the exception goes on to the caller";
+       return !thrown;
+     }},
 #if !defined(_WIN32)
-      {"the disk fills up",
-       [&big](const std::u16string& path, SaveMode mode) {
-         const test::FileSizeLimit limit(4096);
-         return platform::RealFileSystem().SaveBytes(path, big, mode);
-       }},
-      {"the lines fill the disk",
-       [](const std::u16string& path, SaveMode mode) {
-         const test::FileSizeLimit limit(4096);
-         return platform::RealFileSystem().SaveTextLines(path, 100000, [](std::size_t) { return std::u16string_view(u"0 0 1 1"); },
-                                        true, mode);
-       }},
+    {"the disk fills up",
+     [&big](const std::u16string& path, SaveMode mode) {
+       const test::FileSizeLimit limit(4096);
+       return platform::RealFileSystem().SaveBytes(path, big, mode);
+     }},
+    {"the lines fill the disk",
+     [](const std::u16string& path, SaveMode mode) {
+       const test::FileSizeLimit limit(4096);
+       return platform::RealFileSystem().SaveTextLines(
+           path, 100000, [](std::size_t) { return std::u16string_view(u"0 0 1 1"); }, true, mode);
+     }},
 #endif
   };
   for (const auto& failure : failures) {
@@ -477,7 +494,9 @@ TEST(SaveFile, ASaveThatSucceedsLeavesOnlyTheFile) {
     const std::u16string path = dir.Path(u"out.txt");
     ASSERT_TRUE(platform::RealFileSystem().SaveBytes(path, "first", mode));
     ASSERT_TRUE(platform::RealFileSystem().SaveTextLines(path, {u"a", u"\u65E5"}, true, mode));
-    EXPECT_EQ(test::ReadBytes(path), "\xEF\xBB\xBF" "a\r\n\xE6\x97\xA5\r\n");
+    EXPECT_EQ(test::ReadBytes(path),
+              "\xEF\xBB\xBF"
+              "a\r\n\xE6\x97\xA5\r\n");
     // A shorter file after a longer one: nothing of the longer is left.
     ASSERT_TRUE(platform::RealFileSystem().SaveBytes(path, "x", mode));
     EXPECT_EQ(test::ReadBytes(path), "x");
@@ -485,7 +504,8 @@ TEST(SaveFile, ASaveThatSucceedsLeavesOnlyTheFile) {
     // A folder is never written, and nothing is left beside it.
     std::filesystem::create_directory(std::filesystem::path(dir.Path(u"folder")));
     EXPECT_FALSE(platform::RealFileSystem().SaveBytes(dir.Path(u"folder"), "x", mode));
-    EXPECT_FALSE(platform::RealFileSystem().SaveBytes(dir.Path(u"missing") + platform::PathSeparator() + u"out.txt", "x", mode));
+    EXPECT_FALSE(
+        platform::RealFileSystem().SaveBytes(dir.Path(u"missing") + platform::PathSeparator() + u"out.txt", "x", mode));
     EXPECT_FALSE(platform::RealFileSystem().SaveBytes(u"", "x", mode));
     EXPECT_EQ(dir.Names(), (Names{"folder", "out.txt"}));
     EXPECT_TRUE(platform::RealFileSystem().FolderExists(dir.Path(u"folder")));
@@ -615,7 +635,8 @@ TEST(SaveFile, PipesAndDevicesAreWrittenInPlaceAndNeverDeleted) {
     if (!made) continue;
     ASSERT_EQ(::symlink("full", Native(dir.Path(u"link")).c_str()), 0);
     for (const auto& device : devices) {
-      EXPECT_EQ(platform::RealFileSystem().SaveBytes(dir.Path(device.name), std::string(100000, 'x'), mode), device.saved);
+      EXPECT_EQ(platform::RealFileSystem().SaveBytes(dir.Path(device.name), std::string(100000, 'x'), mode),
+                device.saved);
       EXPECT_TRUE(S_ISCHR(StatOf(dir.Path(device.name)).st_mode));
     }
     EXPECT_FALSE(platform::RealFileSystem().SaveTextLines(dir.Path(u"link"), {u"x"}, true, mode));
@@ -625,7 +646,8 @@ TEST(SaveFile, PipesAndDevicesAreWrittenInPlaceAndNeverDeleted) {
 }
 #else
 TEST(SaveFile, DevicesAreWrittenInPlace) {
-  for (const SaveMode mode : kModes) EXPECT_TRUE(platform::RealFileSystem().SaveBytes(u"NUL", "x", mode)) << ModeName(mode);
+  for (const SaveMode mode : kModes)
+    EXPECT_TRUE(platform::RealFileSystem().SaveBytes(u"NUL", "x", mode)) << ModeName(mode);
 }
 #endif
 
@@ -639,15 +661,15 @@ TEST(SameFile, ComparesFilesNotTheirNames) {
     std::u16string other;
     bool same;
   } cases[] = {
-      {a, true},
-      {dir.Path(u".") + sep + u"a.txt", true},
-      {dir.Path(u"sub") + sep + u".." + sep + u"a.txt", true},
-      {dir.Path(u"b.txt"), false},
-      {dir.Path(u"sub"), false},
-      {dir.Path(u"missing.txt"), false},
-      {u"", false},
+    {a, true},
+    {dir.Path(u".") + sep + u"a.txt", true},
+    {dir.Path(u"sub") + sep + u".." + sep + u"a.txt", true},
+    {dir.Path(u"b.txt"), false},
+    {dir.Path(u"sub"), false},
+    {dir.Path(u"missing.txt"), false},
+    {u"", false},
 #if defined(_WIN32)
-      {dir.Path(u"A.TXT"), true},
+    {dir.Path(u"A.TXT"), true},
 #endif
   };
   for (const auto& c : cases) {
@@ -682,7 +704,11 @@ TEST(FileNames, AnyBytesComeBackAndReachTheirFiles) {
       {"ascii", "plain.txt", "plain.txt"},
       {"japanese utf-8", "\xE5\x9B\xB3\xE9\x9D\xA2.txt", "\xE5\x9B\xB3\xE9\x9D\xA2.txt"},
       {"code page 932", "\x90\x7D\x96\xCA.txt", "\\x90}\\x96\\xCA.txt"},
-      {"invalid", "a\xFF\xFE" "b", "a\\xFF\\xFE" "b"},
+      {"invalid",
+       "a\xFF\xFE"
+       "b",
+       "a\\xFF\\xFE"
+       "b"},
       {"cut short", "x\xE3\x81", "x\\xE3\\x81"},
       {"encoded surrogate", "\xED\xB2\x80", "\\xED\\xB2\\x80"},
       {"replacement character", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
@@ -730,12 +756,13 @@ TEST(BlockStorage, BlocksAreZeroAlignedApartAndFreshAfterBeingFreed) {
   };
   for (int k = 0; k < 300; ++k) allocate(sizes[k % std::size(sizes)]);
   // Each block is its own: marks written into all of them stay.
-  for (std::size_t k = 0; k < blocks.size(); ++k) std::memset(blocks[k].bytes, static_cast<int>(k % 251 + 1), blocks[k].size);
+  for (std::size_t k = 0; k < blocks.size(); ++k)
+    std::memset(blocks[k].bytes, static_cast<int>(k % 251 + 1), blocks[k].size);
   for (std::size_t k = 0; k < blocks.size(); ++k) {
     const unsigned char mark = static_cast<unsigned char>(k % 251 + 1);
-    ASSERT_TRUE(std::all_of(blocks[k].bytes, blocks[k].bytes + blocks[k].size,
-                            [mark](unsigned char b) { return b == mark; }))
-        << k;
+    ASSERT_TRUE(std::all_of(blocks[k].bytes, blocks[k].bytes + blocks[k].size, [mark](unsigned char b) {
+      return b == mark;
+    })) << k;
   }
   // Freed in another order than taken, and taken again: zero once more.
   for (std::size_t k = 0; k < blocks.size(); k += 2) platform::FreeBlock(blocks[k].bytes, blocks[k].size);

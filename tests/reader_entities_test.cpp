@@ -19,8 +19,6 @@ using test::AttOf;
 using test::EntityOrder;
 using test::Order;
 
-
-
 void ExpectAttr(const TExEntAttr& at, std::int32_t ipNo, std::int32_t lGrp, std::int32_t lay, std::int32_t col,
                 std::int32_t ltp, std::int32_t wid, std::int32_t attr) {
   EXPECT_EQ(at.IPNo, ipNo);
@@ -119,11 +117,10 @@ TEST(EntityRecords, EntityOrderHoldsKindAndIndexWithinTheKind) {
       u"sg 0 0 1 1 0 0 360 0.5\n"
       u"ci 0 0 3\n"
       u"1 1 2 2\n");
-  const Order expected = {{kKindCircle, 0}, {kKindLine, 0},   {kKindCircle, 1}, {kKindArc, 0},
-                          {kKindText, 0},   {kKindPoint, 0},  {kKindMark, 0},   {kKindDim, 0},
-                          {kKindBlock, 0},  {kKindSolid2, 0}, {kKindSolid3, 0}, {kKindSolid4, 0},
-                          {kKindSolidC, 0}, {kKindSolidE, 0}, {kKindSolidO, 0}, {kKindSolidG, 0},
-                          {kKindCircle, 2}, {kKindLine, 1}};
+  const Order expected = {{kKindCircle, 0}, {kKindLine, 0},   {kKindCircle, 1}, {kKindArc, 0},    {kKindText, 0},
+                          {kKindPoint, 0},  {kKindMark, 0},   {kKindDim, 0},    {kKindBlock, 0},  {kKindSolid2, 0},
+                          {kKindSolid3, 0}, {kKindSolid4, 0}, {kKindSolidC, 0}, {kKindSolidE, 0}, {kKindSolidO, 0},
+                          {kKindSolidG, 0}, {kKindCircle, 2}, {kKindLine, 1}};
   EXPECT_EQ(EntityOrder(g), expected);
   EXPECT_EQ(g.EntCircN, 3);
   EXPECT_EQ(g.EntLineN, 2);
@@ -259,11 +256,12 @@ TEST(EntityRecords, BlocksKeepTheirNameWithItsBlanks) {
 
 TEST(EntityRecords, CircularSolidsGoToTheListOfTheirKeyword) {
   GaibuProbe g;
-  g.Read(u"lc10 255\nlc3\n"
-         u"sc 1 2 3 4 5 6 7 8\n"
-         u"se 11 12 13 14 15 16 17 18\n"
-         u"so 21 22 23 24 25 26 27 28.5\n"
-         u"sg 31 32 33 34 35 36 37 38.5 99");
+  g.Read(
+      u"lc10 255\nlc3\n"
+      u"sc 1 2 3 4 5 6 7 8\n"
+      u"se 11 12 13 14 15 16 17 18\n"
+      u"so 21 22 23 24 25 26 27 28.5\n"
+      u"sg 31 32 33 34 35 36 37 38.5 99");
   ASSERT_EQ(g.EntSldCN, 1);
   ASSERT_EQ(g.EntSldEN, 1);
   ASSERT_EQ(g.EntSldON, 1);
@@ -330,19 +328,19 @@ TEST(EntityRecords, SolidCornersReduceByTheirRules) {
       // Four points: A = (1, 2), B = (3, 4), C = (5, 6), D = (7, 8).
       {u"sl 1 2 3 4 5 6 7 8", kKindSolid4, {1, 2, 3, 4, 5, 6, 7, 8}},
       {u"sl 1 2 3 4 5 6 7 8 9 9", kKindSolid4, {1, 2, 3, 4, 5, 6, 7, 8}},
-      {u"sl 1 2 1 2 1 2 7 8", kKindSolid2, {1, 2, 7, 8}},              // rule 1: A A A D
-      {u"sl 1 2 1 2 1 2 1 2", kKindSolid2, {1, 2, 1, 2}},              // rule 1: all equal
-      {u"sl 1 2 3 4 3 4 3 4", kKindSolid2, {1, 2, 3, 4}},              // rule 2: A B B B
-      {u"sl 1 2 1 2 5 6 5 6", kKindSolid2, {1, 2, 5, 6}},              // rule 3: A A C C
-      {u"sl 1 2 3 4 5 6 1 2", kKindSolid3, {1, 2, 3, 4, 5, 6}},        // rule 4: A B C A
-      {u"sl 1 2 3 4 5 6 3 4", kKindSolid3, {1, 2, 3, 4, 5, 6}},        // rule 4: A B C B
-      {u"sl 1 2 3 4 5 6 5 6", kKindSolid3, {1, 2, 3, 4, 5, 6}},        // rule 4: A B C C
-      {u"sl 1 2 1 2 5 6 1 2", kKindSolid3, {1, 2, 1, 2, 5, 6}},        // rule 4 before 6: A A C A
-      {u"sl 1 2 3 4 3 4 1 2", kKindSolid3, {1, 2, 3, 4, 3, 4}},        // rule 4 before 5: A B B A
-      {u"sl 1 2 3 4 1 2 3 4", kKindSolid3, {1, 2, 3, 4, 1, 2}},        // rule 4 before 5: A B A B
-      {u"sl 1 2 3 4 1 2 7 8", kKindSolid3, {1, 2, 3, 4, 7, 8}},        // rule 5: A B A D
-      {u"sl 1 2 3 4 3 4 7 8", kKindSolid3, {1, 2, 3, 4, 7, 8}},        // rule 5: A B B D
-      {u"sl 1 2 1 2 5 6 7 8", kKindSolid3, {1, 2, 5, 6, 7, 8}},        // rule 6: A A C D
+      {u"sl 1 2 1 2 1 2 7 8", kKindSolid2, {1, 2, 7, 8}},                      // rule 1: A A A D
+      {u"sl 1 2 1 2 1 2 1 2", kKindSolid2, {1, 2, 1, 2}},                      // rule 1: all equal
+      {u"sl 1 2 3 4 3 4 3 4", kKindSolid2, {1, 2, 3, 4}},                      // rule 2: A B B B
+      {u"sl 1 2 1 2 5 6 5 6", kKindSolid2, {1, 2, 5, 6}},                      // rule 3: A A C C
+      {u"sl 1 2 3 4 5 6 1 2", kKindSolid3, {1, 2, 3, 4, 5, 6}},                // rule 4: A B C A
+      {u"sl 1 2 3 4 5 6 3 4", kKindSolid3, {1, 2, 3, 4, 5, 6}},                // rule 4: A B C B
+      {u"sl 1 2 3 4 5 6 5 6", kKindSolid3, {1, 2, 3, 4, 5, 6}},                // rule 4: A B C C
+      {u"sl 1 2 1 2 5 6 1 2", kKindSolid3, {1, 2, 1, 2, 5, 6}},                // rule 4 before 6: A A C A
+      {u"sl 1 2 3 4 3 4 1 2", kKindSolid3, {1, 2, 3, 4, 3, 4}},                // rule 4 before 5: A B B A
+      {u"sl 1 2 3 4 1 2 3 4", kKindSolid3, {1, 2, 3, 4, 1, 2}},                // rule 4 before 5: A B A B
+      {u"sl 1 2 3 4 1 2 7 8", kKindSolid3, {1, 2, 3, 4, 7, 8}},                // rule 5: A B A D
+      {u"sl 1 2 3 4 3 4 7 8", kKindSolid3, {1, 2, 3, 4, 7, 8}},                // rule 5: A B B D
+      {u"sl 1 2 1 2 5 6 7 8", kKindSolid3, {1, 2, 5, 6, 7, 8}},                // rule 6: A A C D
       {u"sl 1 2 1.0000000000001 2 5 6 7 8", kKindSolid3, {1, 2, 5, 6, 7, 8}},  // A A' C D
       {u"sl 1 2 1 2.00000000001 5 6 7 8", kKindSolid4, {1, 2, 1, 2.00000000001, 5, 6, 7, 8}},  // A A~ C D
       {u"sl 1 2 3 4 5 6 1.0000000000001 1.9999999999999", kKindSolid3, {1, 2, 3, 4, 5, 6}},
@@ -443,12 +441,12 @@ TEST(TextRecords, TextTypesOutsideOneToTenUseTheFreeType) {
     std::int32_t col;
   };
   const Case cases[] = {
-      {u"cn0", 0, 2.0, 2.0, 0.0, 1},                       // the free type's defaults
+      {u"cn0", 0, 2.0, 2.0, 0.0, 1},  // the free type's defaults
       {u"cn0 4 5 0.5 7", 0, 4.0, 5.0, 0.5, 7},
       {u"cn0 4 5 0.5 7\ncn3\ncn0", 0, 4.0, 5.0, 0.5, 7},  // "cn0" alone keeps the sizes
       {u"cn0 4 5 0.5 7\ncn11", 11, 4.0, 5.0, 0.5, 7},
       {u"cn-1", -1, 2.0, 2.0, 0.0, 1},
-      {u"cn0 4 5 0.5 7\ncn10", 10, 3.0, 3.0, 0.0, 2},      // type 10 is a host type
+      {u"cn0 4 5 0.5 7\ncn10", 10, 3.0, 3.0, 0.0, 2},  // type 10 is a host type
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.settings));
@@ -590,10 +588,9 @@ TEST(PolylineRecords, SettingRecordsCloseTheGroupOtherRecordsDoNot) {
     std::int32_t crvNo;
   };
   const Case cases[] = {
-      {u"lg1", 0},     {u"ly1", 0},     {u"lc1", 0},   {u"lt1", 0},     {u"lw1", 0},
-      {u"cn$Font", 0}, {u"cn1", 0},     {u"cc1", 0},   {u"pn1", 0},     {u"lgn name", 1},
-      {u"z5", 1},      {u"hhp3", 1},    {u"bz", 1},    {u"hk 30", 1},   {u"hp1 0 0", 1},
-      {u"sl 1 2 3", 1},  // a bare line of the group
+      {u"lg1", 0}, {u"ly1", 0},   {u"lc1", 0},     {u"lt1", 0},      {u"lw1", 0}, {u"cn$Font", 0},
+      {u"cn1", 0}, {u"cc1", 0},   {u"pn1", 0},     {u"lgn name", 1}, {u"z5", 1},  {u"hhp3", 1},
+      {u"bz", 1},  {u"hk 30", 1}, {u"hp1 0 0", 1}, {u"sl 1 2 3", 1},  // a bare line of the group
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.record));
@@ -608,10 +605,22 @@ TEST(PolylineRecords, SettingRecordsCloseTheGroupOtherRecordsDoNot) {
 
 TEST(EntityRecords, EveryEntityRecordClosesBothGroupsBareLinesNeither) {
   const char16_t* records[] = {
-      u"ci 1 2 3",           u"ci 1 2 3 0 90 1 0", u"ch 1 2 1 0 \"t",     u"cs 1 2 1 0 \"t",
-      u"pt 1 2",             u"pt 1 2 3 0 1",      u"BL 1 2 b",             u"sl 1 2 3 4",
-      u"sl 1 2 3 4 5 7",     u"sl 1 2 1 2 5 7",    u"sl 1 2 3 4 5 7 0 9",   u"sl 1 2 1 2 1 2 0 9",
-      u"sc 1 2 3 1 0 0 90 1", u"se 1 2 3 1 0 0 90 1", u"so 1 2 3 1 0 0 90 1", u"sg 1 2 3 1 0 0 90 1",
+      u"ci 1 2 3",
+      u"ci 1 2 3 0 90 1 0",
+      u"ch 1 2 1 0 \"t",
+      u"cs 1 2 1 0 \"t",
+      u"pt 1 2",
+      u"pt 1 2 3 0 1",
+      u"BL 1 2 b",
+      u"sl 1 2 3 4",
+      u"sl 1 2 3 4 5 7",
+      u"sl 1 2 1 2 5 7",
+      u"sl 1 2 3 4 5 7 0 9",
+      u"sl 1 2 1 2 1 2 0 9",
+      u"sc 1 2 3 1 0 0 90 1",
+      u"se 1 2 3 1 0 0 90 1",
+      u"so 1 2 3 1 0 0 90 1",
+      u"sg 1 2 3 1 0 0 90 1",
   };
   for (const char16_t* record : records) {
     SCOPED_TRACE(U8(record));

@@ -23,8 +23,7 @@ void ExpectConsistent(const TGaibuData& data) {
   }
   for (std::int32_t i = 0; i < data.EntLineN; ++i) {
     const TExEntLine& line = data.EntLine[i];
-    ASSERT_TRUE(std::isfinite(line.x1) && std::isfinite(line.y1) && std::isfinite(line.x2) &&
-                std::isfinite(line.y2));
+    ASSERT_TRUE(std::isfinite(line.x1) && std::isfinite(line.y1) && std::isfinite(line.x2) && std::isfinite(line.y2));
   }
 }
 
@@ -58,7 +57,8 @@ TEST(OpenTempFile, ReadsTheSameDataInEveryEncoding) {
     EXPECT_EQ(data.IPoints[2].x, -5);
     EXPECT_EQ(data.IPoints[3].y, 12.25);
     ASSERT_EQ(data.EntTextN, 1);
-    EXPECT_EQ(test::U8(data.EntText[0].st), test::U8(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 ABC \uFF76\uFF85"));
+    EXPECT_EQ(test::U8(data.EntText[0].st),
+              test::U8(u"\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8 ABC \uFF76\uFF85"));
     EXPECT_EQ(data.EntText[0].mw, 3);  // text type 3 of the "hcw" record
     ASSERT_EQ(data.EntCircN, 1);
     EXPECT_EQ(data.EntN, 2);
@@ -85,7 +85,9 @@ TEST(OpenTempFile, EveryReadFaultAtEveryStepLeavesTheDefaults) {
   test::ScratchDir dir;
   // Records at the start and at the end, with lines between them that the
   // reader ignores, long enough that the file is read in several pieces.
-  std::string bytes = "\xEF\xBB\xBF" "hp1 1 2\r\nlc3\r\nci 0 0 5\r\n";
+  std::string bytes =
+      "\xEF\xBB\xBF"
+      "hp1 1 2\r\nlc3\r\nci 0 0 5\r\n";
   for (int i = 0; i < 3; ++i) bytes += std::string(300000, 'x') + "\r\n";
   bytes += "hp2 3 4\r\nch 0 0 1 0 \"\xE6\x97\xA5\r\n";
   const std::u16string path = dir.Write(u"JWC_TEMP.TXT", bytes);
@@ -141,9 +143,18 @@ TEST(OpenTempFile, GivesDefinedResultsForDamagedFiles) {
       {"empty", ""},
       {"mark only", "\xEF\xBB\xBF"},
       {"nul bytes", BYTES("ci\0 1 2 3\n\0\0\0\nci 4 5 6\n")},
-      {"invalid utf-8", "\xEF\xBB\xBF" "ci 1 2 \xFF\xFE\n\xC0\xAF 1 2 3\nhp1 \xED\xA0\x80 2\n"},
-      {"odd utf-16", BYTES("\xFF\xFE" "c\0i\0 \0" "1\0 \0" "2\0 \0" "3\0\n")},
-      {"lone surrogates", BYTES("\xFF\xFE\x00\xD8 \0" "1\0 \0" "2\0 \0" "3\0\n\0\x00\xDC")},
+      {"invalid utf-8",
+       "\xEF\xBB\xBF"
+       "ci 1 2 \xFF\xFE\n\xC0\xAF 1 2 3\nhp1 \xED\xA0\x80 2\n"},
+      {"odd utf-16", BYTES("\xFF\xFE"
+                           "c\0i\0 \0"
+                           "1\0 \0"
+                           "2\0 \0"
+                           "3\0\n")},
+      {"lone surrogates", BYTES("\xFF\xFE\x00\xD8 \0"
+                                "1\0 \0"
+                                "2\0 \0"
+                                "3\0\n\0\x00\xDC")},
       {"garbage", garbage},
       {"garbage utf-8", "\xEF\xBB\xBF" + garbageWithBreaks},
       {"garbage utf-16", "\xFE\xFF" + garbageWithBreaks},

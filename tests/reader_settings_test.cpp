@@ -16,21 +16,19 @@ namespace {
 std::string Snapshot(const GaibuProbe& g) {
   std::ostringstream s;
   s.precision(17);
-  s << "flags " << g.w_FlgLGrp << g.w_FlgLay << g.w_FlgCol << g.w_FlgLtp << g.w_FlgWid << g.w_FlgMjs
-    << g.w_FlgMbs << g.w_FlgFont << g.w_FlgPCol << g.w_FlgSCol << "\n";
-  s << "w_IPNo " << g.w_IPNo << "\nw_LGrp " << g.w_LGrp << "\nw_Lay " << g.w_Lay << "\nw_Col " << g.w_Col
-    << "\nw_Ltp " << g.w_Ltp << "\nw_Wid " << g.w_Wid << "\nw_Mjs " << g.w_Mjs << " " << g.w_MjsW << " "
-    << g.w_MjsH << " " << g.w_MjsD << " " << g.w_MjsC << "\nw_Mbs " << g.w_Mbs << "\nw_Font "
-    << U8(g.w_Font) << "\nw_Attr " << g.w_Attr << "\nw_CrvNo " << g.w_CrvNo << "\nw_CrvFl "
-    << g.w_CrvFl << "\nw_DimFl " << g.w_DimFl << "\nw_PtCol " << g.w_PtCol << "\nw_SlCol "
-    << g.w_SlCol << "\n";
-  s << "MojiCode " << g.MojiCode << "\nJikukaku " << g.Jikukaku << "\nZumenFile " << U8(g.ZumenFile)
-    << "\nZumen " << g.ZumenXsize << " " << g.ZumenYsize << "\nZusun " << g.Zusun << "\nArea "
-    << g.AreaX1 << " " << g.AreaY1 << " " << g.AreaX2 << " " << g.AreaY2 << "\nWidF " << g.WidF
-    << "\n";
-  s << "Cur " << g.CurLGrp << " " << g.CurLay << " " << g.CurCol << " " << g.CurLtp << " " << g.CurWid
-    << "\nCurMjs " << g.CurMjs << " " << g.CurMjsW << " " << g.CurMjsH << " " << g.CurMjsD << " "
-    << g.CurMjsC << "\nCurFont " << U8(g.CurFont) << "\n";
+  s << "flags " << g.w_FlgLGrp << g.w_FlgLay << g.w_FlgCol << g.w_FlgLtp << g.w_FlgWid << g.w_FlgMjs << g.w_FlgMbs
+    << g.w_FlgFont << g.w_FlgPCol << g.w_FlgSCol << "\n";
+  s << "w_IPNo " << g.w_IPNo << "\nw_LGrp " << g.w_LGrp << "\nw_Lay " << g.w_Lay << "\nw_Col " << g.w_Col << "\nw_Ltp "
+    << g.w_Ltp << "\nw_Wid " << g.w_Wid << "\nw_Mjs " << g.w_Mjs << " " << g.w_MjsW << " " << g.w_MjsH << " "
+    << g.w_MjsD << " " << g.w_MjsC << "\nw_Mbs " << g.w_Mbs << "\nw_Font " << U8(g.w_Font) << "\nw_Attr " << g.w_Attr
+    << "\nw_CrvNo " << g.w_CrvNo << "\nw_CrvFl " << g.w_CrvFl << "\nw_DimFl " << g.w_DimFl << "\nw_PtCol " << g.w_PtCol
+    << "\nw_SlCol " << g.w_SlCol << "\n";
+  s << "MojiCode " << g.MojiCode << "\nJikukaku " << g.Jikukaku << "\nZumenFile " << U8(g.ZumenFile) << "\nZumen "
+    << g.ZumenXsize << " " << g.ZumenYsize << "\nZusun " << g.Zusun << "\nArea " << g.AreaX1 << " " << g.AreaY1 << " "
+    << g.AreaX2 << " " << g.AreaY2 << "\nWidF " << g.WidF << "\n";
+  s << "Cur " << g.CurLGrp << " " << g.CurLay << " " << g.CurCol << " " << g.CurLtp << " " << g.CurWid << "\nCurMjs "
+    << g.CurMjs << " " << g.CurMjsW << " " << g.CurMjsH << " " << g.CurMjsD << " " << g.CurMjsC << "\nCurFont "
+    << U8(g.CurFont) << "\n";
   for (std::size_t k = 0; k < g.LGrpScale.size(); ++k) {
     if (g.LGrpScale[k] != 1.0) s << "LGrpScale[" << k << "] " << g.LGrpScale[k] << "\n";
   }
@@ -62,10 +60,9 @@ std::string Snapshot(const GaibuProbe& g) {
   for (std::size_t k = 0; k < g.LayName.size(); ++k) {
     if (!g.LayName[k].empty()) s << "LayName[" << k << "] " << U8(g.LayName[k]) << "\n";
   }
-  s << "counts " << g.EntN << " " << g.EntLineN << " " << g.EntCircN << " " << g.EntArcN << " "
-    << g.EntTextN << " " << g.EntPntN << " " << g.EntMarkN << " " << g.EntDimN << " " << g.EntBlkN
-    << " " << g.EntSld2N << " " << g.EntSld3N << " " << g.EntSld4N << " " << g.EntSldCN << " "
-    << g.EntSldEN << " " << g.EntSldON << " " << g.EntSldGN << "\n";
+  s << "counts " << g.EntN << " " << g.EntLineN << " " << g.EntCircN << " " << g.EntArcN << " " << g.EntTextN << " "
+    << g.EntPntN << " " << g.EntMarkN << " " << g.EntDimN << " " << g.EntBlkN << " " << g.EntSld2N << " " << g.EntSld3N
+    << " " << g.EntSld4N << " " << g.EntSldCN << " " << g.EntSldEN << " " << g.EntSldON << " " << g.EntSldGN << "\n";
   const TExEntLine& sun = g.EntSunLine;
   s << "EntSunLine " << sun.att.Col << " " << sun.x1 << " " << sun.y1 << " " << sun.x2 << " " << sun.y2;
   return s.str();
@@ -76,8 +73,10 @@ std::u16string Ten(bool fractions) {
   std::u16string s;
   for (int k = 1; k <= 10; ++k) {
     s += u' ';
-    if (k == 10) s += u"10";
-    else s += static_cast<char16_t>(u'0' + k);
+    if (k == 10)
+      s += u"10";
+    else
+      s += static_cast<char16_t>(u'0' + k);
     if (fractions) s += u".5";
   }
   return s;
@@ -93,16 +92,16 @@ TEST(ReaderSettings, LinesThatFitNoRowChangeNothing) {
       u"    ",
       u"\t \t ",
       u"\x01\x02",
-      u"hk",                                        // n < 2
-      u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",    // 15 scales
-      u"hzs 420",                                   // n < 3
-      u"hcw 1 2 3 4 5 6 7 8 9",                     // nine values
+      u"hk",                                      // n < 2
+      u"hs 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15",  // 15 scales
+      u"hzs 420",                                 // n < 3
+      u"hcw 1 2 3 4 5 6 7 8 9",                   // nine values
       u"hch 1 2 3 4 5 6 7 8 9",
       u"hcd 1 2 3 4 5 6 7 8 9",
       u"hcc 1 2 3 4 5 6 7 8 9",
-      u"hrgb 1 2 3 4 5 6 7",                        // seven values
-      u"hp5 1",                                     // n < 3
-      u"ci 0 0 5 ",                                 // a circle with a trailing blank
+      u"hrgb 1 2 3 4 5 6 7",  // seven values
+      u"hp5 1",               // n < 3
+      u"ci 0 0 5 ",           // a circle with a trailing blank
       u"z0",
       u"z6",
       u"Z1",
@@ -264,8 +263,8 @@ TEST(ReaderSettings, LayerGroupTakesOneHexadecimalDigit) {
     std::int32_t group;
   };
   const Case cases[] = {
-      {u"lg0", 0},  {u"lg9", 9}, {u"lgA", 10}, {u"lga", 10}, {u"lgF", 15}, {u"lgf", 15},
-      {u"lgZ", 0},  {u"lg", 0},  {u"lg-", 0},  {u"lg12", 1}, {u"lgG", 0},  {u"lg$", 0},
+      {u"lg0", 0}, {u"lg9", 9}, {u"lgA", 10}, {u"lga", 10}, {u"lgF", 15}, {u"lgf", 15},
+      {u"lgZ", 0}, {u"lg", 0},  {u"lg-", 0},  {u"lg12", 1}, {u"lgG", 0},  {u"lg$", 0},
   };
   for (const Case& c : cases) {
     GaibuProbe g;
@@ -381,12 +380,8 @@ TEST(ReaderSettings, SolidColourComesWithColour10Only) {
     std::int32_t slCol;
   };
   const Case cases[] = {
-      {u"lc10 16711935", 16711935},
-      {u"lc10 $FF00", 0xFF00},
-      {u"lc10", 0},
-      {u"lc10 123\nlc10", 123},
-      {u"lc10 123\nlc5 77", 123},
-      {u"lc010 5", 5},
+      {u"lc10 16711935", 16711935}, {u"lc10 $FF00", 0xFF00},    {u"lc10", 0},
+      {u"lc10 123\nlc10", 123},     {u"lc10 123\nlc5 77", 123}, {u"lc010 5", 5},
       {u"lc10 5\nlc10 abc", 0},
   };
   for (const Case& c : cases) {
@@ -461,7 +456,7 @@ TEST(ReaderSettings, CcCodeIsOneDigitUpTo8) {
     const char16_t* line;
     std::int32_t code;
   };
-  const Case cases[] = {{u"cc0", 0}, {u"cc3", 3}, {u"cc8", 8}, {u"cc9", 0},
+  const Case cases[] = {{u"cc0", 0}, {u"cc3", 3},  {u"cc8", 8}, {u"cc9", 0},
                         {u"cc", 0},  {u"cc35", 3}, {u"ccx", 0}, {u"cc-1", 0}};
   for (const Case& c : cases) {
     GaibuProbe g;
@@ -479,8 +474,13 @@ TEST(ReaderSettings, AttributeBitsAccumulateOnce) {
     std::int32_t attr;
   };
   const Case cases[] = {
-      {u"z1", 1},       {u"z1\nz1", 1},  {u"z2", 2},  {u"z3", 4},
-      {u"z4", 8},       {u"z5", 16},     {u"z5\nz3\nz5\nz1 extra", 21},
+      {u"z1", 1},
+      {u"z1\nz1", 1},
+      {u"z2", 2},
+      {u"z3", 4},
+      {u"z4", 8},
+      {u"z5", 16},
+      {u"z5\nz3\nz5\nz1 extra", 21},
       {u"z1\nz2\nz3\nz4\nz5", 31},
   };
   for (const Case& c : cases) {
@@ -524,12 +524,10 @@ TEST(ReaderSettings, SettingRecordsCloseAnOpenPolylineGroup) {
     bool staysOpen;
   };
   const Case cases[] = {
-      {u"lg1", false},   {u"ly1", false},     {u"lc2", false},      {u"lt2", false},
-      {u"lw1", false},   {u"cn$F", false},    {u"cn2", false},      {u"cc1", false},
-      {u"pn3", false},   {u"#", false},       {u"msg", false},      {u"z1", true},
-      {u"lgnA", true},   {u"lynA", true},     {u"hp1 1 1", true},   {u"hhp1", true},
-      {u"hk 5", true},   {u"bz", true},       {u"file=a", true},    {u"hzs 1 2", true},
-      {u"pl", true},
+      {u"lg1", false},   {u"ly1", false},    {u"lc2", false},    {u"lt2", false}, {u"lw1", false}, {u"cn$F", false},
+      {u"cn2", false},   {u"cc1", false},    {u"pn3", false},    {u"#", false},   {u"msg", false}, {u"z1", true},
+      {u"lgnA", true},   {u"lynA", true},    {u"hp1 1 1", true}, {u"hhp1", true}, {u"hk 5", true}, {u"bz", true},
+      {u"file=a", true}, {u"hzs 1 2", true}, {u"pl", true},
   };
   for (const Case& c : cases) {
     GaibuProbe g;
@@ -549,11 +547,18 @@ TEST(ReaderSettings, IndicatedPointsWithTheirMarkers) {
     std::int32_t sta;
   };
   const Case cases[] = {
-      {u"hp1 10 20", 1, 0},   {u"hp3ln 10 20", 3, 2}, {u"hp2- 10 20", 2, 1},
-      {u"hp4ci 10 20", 4, 3}, {u"hp5ch 10 20", 5, 4}, {u"hp99 10 20", 99, 0},
+      {u"hp1 10 20", 1, 0},
+      {u"hp3ln 10 20", 3, 2},
+      {u"hp2- 10 20", 2, 1},
+      {u"hp4ci 10 20", 4, 3},
+      {u"hp5ch 10 20", 5, 4},
+      {u"hp99 10 20", 99, 0},
       {u"hp12ln 10 20 30", 12, 2},
-      {u"hp0 10 20", 0, 0},   {u"hp100 10 20", 0, 0}, {u"hp 10 20", 0, 0},
-      {u"hpx 10 20", 0, 0},   {u"hp-1 10 20", 0, 0},
+      {u"hp0 10 20", 0, 0},
+      {u"hp100 10 20", 0, 0},
+      {u"hp 10 20", 0, 0},
+      {u"hpx 10 20", 0, 0},
+      {u"hp-1 10 20", 0, 0},
       // A later marker replaces an earlier one, cutting the number at its own position.
       {u"hp7-ln 10 20", 0, 0},
       {u"hp$A 10 20", 10, 0},
@@ -594,8 +599,8 @@ TEST(ReaderSettings, IndicatedPointNumberOfTheNextEntity) {
     std::int32_t number;
   };
   const Case cases[] = {
-      {u"hhp5", 5},  {u"hhp12ln", 12}, {u"hhp7ci", 7}, {u"hhp7ch", 7}, {u"hhp7-", 0},
-      {u"hhp", 0},   {u"hhpx", 0},     {u"hhp3 9", 3}, {u"hhp150", 150},
+      {u"hhp5", 5}, {u"hhp12ln", 12}, {u"hhp7ci", 7}, {u"hhp7ch", 7},   {u"hhp7-", 0},
+      {u"hhp", 0},  {u"hhpx", 0},     {u"hhp3 9", 3}, {u"hhp150", 150},
   };
   for (const Case& c : cases) {
     GaibuProbe g;
@@ -614,8 +619,8 @@ TEST(ReaderSettings, RecordsThatWouldIndexOutsideATableAreIgnored) {
     const char16_t* line;
   };
   const Case cases[] = {
-      {16, 0, u"lgnName"},  {-1, 0, u"lgnName"},   {16, 0, u"lynName"},     {0, 16, u"lynName"},
-      {0, -1, u"lynName"},  {-1, 3, u"lynName"},   {16, 0, u"ly3 5"},       {-1, 0, u"ly3 5"},
+      {16, 0, u"lgnName"},      {-1, 0, u"lgnName"},        {16, 0, u"lynName"}, {0, 16, u"lynName"},
+      {0, -1, u"lynName"},      {-1, 3, u"lynName"},        {16, 0, u"ly3 5"},   {-1, 0, u"ly3 5"},
       {INT32_MAX, 0, u"ly3 5"}, {INT32_MIN, 0, u"lynName"},
   };
   for (const Case& c : cases) {

@@ -56,7 +56,8 @@ TEST(ReEmission, WritesEachKindWithItsOwnPenState) {
       {u"z1\nz5\nci 1 2 3", "lg0 / ly0 / lc1 / lt1 / z1 / z5 / ci 1 2 3"},
       {u"ci 1 2 3 0 90 2 5", "lg0 / ly0 / lc1 / lt1 / ci 1 2 3 0 90 2 5"},
       {u"pn4\npt 1 2\npt 1 2 3 45 6", "lg0 / ly0 / pn4 / pt 1 2 / pt 1 2 3 45 6"},
-      {u"cn3\ncc2\nch 1 2 1 0 \"a b", "lg0 / ly0 / cn3 / cc2 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / ch 1 2 1 0 \"a b"},
+      {u"cn3\ncc2\nch 1 2 1 0 \"a b",
+       "lg0 / ly0 / cn3 / cc2 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / ch 1 2 1 0 \"a b"},
       {u"BL 1 2 x", "lg0 / ly0"},
       {u"lc10 255\nsl 0 0 1 1", "lg0 / ly0 / lc10 255 / sl 0 0 1 1"},
       {u"lc5\nsl 0 0 1 0 1 1", "lg0 / ly0 / lc5 / sl 0 0 1 0 1 1"},
@@ -76,8 +77,7 @@ TEST(ReEmission, AppliesTheOverrides) {
     const char* output;
   };
   const Case cases[] = {
-      {{-1, -1, -1, -1, -1, -1, -1, -1},
-       "lg3 / ly4 / lc5 / lt2 / lw1 / 0 0 1 1 / pn6 / pt 1 2 / cn2"},
+      {{-1, -1, -1, -1, -1, -1, -1, -1}, "lg3 / ly4 / lc5 / lt2 / lw1 / 0 0 1 1 / pn6 / pt 1 2 / cn2"},
       // Layer groups and layers outside 0..15 keep the own ones.
       {{16, 255, -1, -1, -1, -1, -1, -1}, "lg3 / ly4 / lc5 / lt2 / lw1 / 0 0 1 1 / pn6"},
       {{0, 1, 7, 8, 9, -1, -1, -1}, "lg0 / ly1 / lc7 / lt8 / lw9 / 0 0 1 1 / pn7 / pt 1 2"},
@@ -103,15 +103,15 @@ TEST(ReEmission, FollowsTheSolidColourRule) {
             "lg0 / ly0 / lc10 99 / sl 0 0 1 1 / sl 0 0 2 2 / lt1 / 0 0 3 3");
   GaibuProbe plain;
   Prepare(plain, input);
-  EXPECT_EQ(All(plain, {-1, -1, 3, -1, -1, -1, -1, 99}),
-            "lg0 / ly0 / lc3 / sl 0 0 1 1 / sl 0 0 2 2 / lt1 / 0 0 3 3");
+  EXPECT_EQ(All(plain, {-1, -1, 3, -1, -1, -1, -1, 99}), "lg0 / ly0 / lc3 / sl 0 0 1 1 / sl 0 0 2 2 / lt1 / 0 0 3 3");
 }
 
 TEST(ReEmission, WritesDimensionsWithTheLinePartsPenAndTheTextPartsType) {
   GaibuProbe g;
   Prepare(g, u"lc2\nlt3\nmsg\n0 0 3 4\ncn4\ncs 1 1 5 0 \"");
-  EXPECT_EQ(All(g), "lg0 / ly0 / lc2 / lt3 / cn4 / cc0 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / msg / "
-                    "0 0 3 4 / cs 1 1 5 0 \"5");
+  EXPECT_EQ(All(g),
+            "lg0 / ly0 / lc2 / lt3 / cn4 / cc0 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / msg / "
+            "0 0 3 4 / cs 1 1 5 0 \"5");
 }
 
 TEST(ReEmission, KeepsTheAttributeLinesOfAReadDimension) {
@@ -120,8 +120,9 @@ TEST(ReEmission, KeepsTheAttributeLinesOfAReadDimension) {
   const std::u16string input = u"z1\nz3\nmsg\n0 0 3 4\ncs 1 1 5 0 \"";
   GaibuProbe first;
   Prepare(first, input);
-  const std::string expected = "lg0 / ly0 / lc1 / lt1 / cn1 / cc0 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / "
-                               "z1 / z3 / msg / 0 0 3 4 / cs 1 1 5 0 \"5";
+  const std::string expected =
+      "lg0 / ly0 / lc1 / lt1 / cn1 / cc0 / cn\"$<\uFF2D\uFF33 \u30B4\u30B7\u30C3\u30AF> / "
+      "z1 / z3 / msg / 0 0 3 4 / cs 1 1 5 0 \"5";
   EXPECT_EQ(All(first), expected);
   std::u16string written;
   for (const auto& line : first.Lines()) written += line + u"\n";
@@ -137,8 +138,9 @@ TEST(ReEmission, GroupsPolylinesOnlyInThePolylinePass) {
   EXPECT_EQ(All(flat), "lg0 / ly0 / lc1 / lt1 / ci 0 0 1 / 0 0 1 0 / 1 0 1 1 / pn1 / pt 5 5 / 2 2 3 3 / 9 9 8 8");
   GaibuProbe grouped;
   Prepare(grouped, input);
-  EXPECT_EQ(AllP(grouped),
-            "lg0 / ly0 / lc1 / lt1 / ci 0 0 1 / pn1 / pt 5 5 / 9 9 8 8 / pl / 0 0 1 0 / 1 0 1 1 / # / pl / 2 2 3 3 / #");
+  EXPECT_EQ(
+      AllP(grouped),
+      "lg0 / ly0 / lc1 / lt1 / ci 0 0 1 / pn1 / pt 5 5 / 9 9 8 8 / pl / 0 0 1 0 / 1 0 1 1 / # / pl / 2 2 3 3 / #");
 }
 
 TEST(ReEmission, WritesPolylinesInNumberOrderAndTheirLinesInReadingOrder) {

@@ -38,8 +38,7 @@ TEST(ReemitOptions, OptionsBecomeTheOverrides) {
        {1, 2, 3, 4, 5, 6, 7, 8},
        false},
       // Options after the files, the = form, negative values, the last one winning.
-      {{u"in", u"out", u"--solid-colour=16711935", u"--colour", u"-1", u"--layer=15", u"--layer", u"0",
-        u"--polylines"},
+      {{u"in", u"out", u"--solid-colour=16711935", u"--colour", u"-1", u"--layer=15", u"--layer", u"0", u"--polylines"},
        {-1, 0, -1, -1, -1, -1, -1, 16711935},
        true},
       {{u"--width", u"2147483647", u"--cc", u"-2147483648", u"in", u"out"},
@@ -90,8 +89,7 @@ TEST(ReemitOptions, BadArgumentsAreRefused) {
   for (const auto& c : cases) {
     ReemitOptions options;
     std::string problem;
-    EXPECT_EQ(tools::ParseReemitArgs(c.args, options, problem), ParseOutcome::kBadArguments)
-        << c.problem;
+    EXPECT_EQ(tools::ParseReemitArgs(c.args, options, problem), ParseOutcome::kBadArguments) << c.problem;
     EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
   }
 }

@@ -75,18 +75,36 @@ void Build(TGaibuData& g, Generator& r, int count) {
     const double x = at(xi), y = at(yi);
     const int dx = r.Int(1, 1000000), dy = r.Int(1, 1000000);
     switch (r.Int(1, 14)) {
-      case 1: g.A_Line(x, y, at(xi + step()), at(yi + step())); break;
-      case 2: g.A_Circle(x, y, r.Positive()); break;
-      case 3: g.A_Arc(x, y, r.Positive(), r.Coordinate(), r.Coordinate(), r.NonZero(), r.Coordinate()); break;
-      case 4: g.A_Text(r.Int(0, 9), x, y, r.NonZero(), r.Coordinate(), r.Text()); break;
-      case 5: g.A_Ten(x, y); break;
-      case 6: g.A_Mark(x, y, r.NonZero(), r.Coordinate(), r.Int(-7, 11)); break;
+      case 1:
+        g.A_Line(x, y, at(xi + step()), at(yi + step()));
+        break;
+      case 2:
+        g.A_Circle(x, y, r.Positive());
+        break;
+      case 3:
+        g.A_Arc(x, y, r.Positive(), r.Coordinate(), r.Coordinate(), r.NonZero(), r.Coordinate());
+        break;
+      case 4:
+        g.A_Text(r.Int(0, 9), x, y, r.NonZero(), r.Coordinate(), r.Text());
+        break;
+      case 5:
+        g.A_Ten(x, y);
+        break;
+      case 6:
+        g.A_Mark(x, y, r.NonZero(), r.Coordinate(), r.Int(-7, 11));
+        break;
       case 7:
         g.A_Dim(x, y, at(xi + step()), at(yi + step()), r.Coordinate(), r.Coordinate(), r.NonZero(), 0, r.Text());
         break;
-      case 8: g.A_Solid2(x, y, at(xi + step()), y); break;
-      case 9: g.A_Solid3(x, y, at(xi + dx), y, x, at(yi + dy)); break;
-      case 10: g.A_Solid4(x, y, at(xi + dx), y, at(xi + dx), at(yi + dy), x, at(yi + dy)); break;
+      case 8:
+        g.A_Solid2(x, y, at(xi + step()), y);
+        break;
+      case 9:
+        g.A_Solid3(x, y, at(xi + dx), y, x, at(yi + dy));
+        break;
+      case 10:
+        g.A_Solid4(x, y, at(xi + dx), y, at(xi + dx), at(yi + dy), x, at(yi + dy));
+        break;
       case 11:
         g.A_SolidC(x, y, r.Positive(), r.NonZero(), r.Coordinate(), r.Coordinate(), r.Coordinate(),
                    std::vector<int>{0, 5, 100, -1}[r.Int(0, 3)]);
@@ -124,16 +142,24 @@ std::u16string HostFile(Generator& r, int count) {
     }
     if (r.Chance(10)) file += u"z2\n";
     switch (r.Int(1, 5)) {
-      case 1: file += line(); break;
+      case 1:
+        file += line();
+        break;
       case 2: {
         file += u"pl\n";
         for (int n = r.Int(1, 4); n > 0; --n) file += (r.Chance(20) ? u"z1\n" : u"") + line();
         file += u"#\n";
         break;
       }
-      case 3: file += u"ci " + number() + u" " + number() + u" " + FloatToText(r.Positive()) + u"\n"; break;
-      case 4: file += u"cn" + IntToText(r.Int(1, 10)) + u"\nch 1 2 3 4 \"" + r.Text() + u"\n"; break;
-      default: file += u"BL 1 2 block\n"; break;  // blocks are never written back
+      case 3:
+        file += u"ci " + number() + u" " + number() + u" " + FloatToText(r.Positive()) + u"\n";
+        break;
+      case 4:
+        file += u"cn" + IntToText(r.Int(1, 10)) + u"\nch 1 2 3 4 \"" + r.Text() + u"\n";
+        break;
+      default:
+        file += u"BL 1 2 block\n";
+        break;  // blocks are never written back
     }
   }
   return file;
@@ -209,18 +235,28 @@ void ExpectSameSolidColour(const Solid& a, const Solid& b) {
 
 void ExpectSame(std::int32_t, const TExEntLine& x, const TExEntLine& y) {
   ExpectSameAttr(x.att, y.att, true, true, true);
-  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y1, y.y1); EXPECT_EQ(x.x2, y.x2); EXPECT_EQ(x.y2, y.y2);
+  EXPECT_EQ(x.x1, y.x1);
+  EXPECT_EQ(x.y1, y.y1);
+  EXPECT_EQ(x.x2, y.x2);
+  EXPECT_EQ(x.y2, y.y2);
 }
 
 void ExpectSame(std::int32_t, const TExEntCircle& x, const TExEntCircle& y) {
   ExpectSameAttr(x.att, y.att, true, true, true);
-  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cy, y.cy); EXPECT_EQ(x.cr, y.cr);
+  EXPECT_EQ(x.cx, y.cx);
+  EXPECT_EQ(x.cy, y.cy);
+  EXPECT_EQ(x.cr, y.cr);
 }
 
 void ExpectSame(std::int32_t, const TExEntArc& x, const TExEntArc& y) {
   ExpectSameAttr(x.att, y.att, true, true, true);
-  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cy, y.cy); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.sa, y.sa);
-  EXPECT_EQ(x.ea, y.ea); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.ka, y.ka);
+  EXPECT_EQ(x.cx, y.cx);
+  EXPECT_EQ(x.cy, y.cy);
+  EXPECT_EQ(x.cr, y.cr);
+  EXPECT_EQ(x.sa, y.sa);
+  EXPECT_EQ(x.ea, y.ea);
+  EXPECT_EQ(x.he, y.he);
+  EXPECT_EQ(x.ka, y.ka);
 }
 
 void ExpectSame(std::int32_t, const TExEntText& x, const TExEntText& y) {
@@ -230,12 +266,16 @@ void ExpectSame(std::int32_t, const TExEntText& x, const TExEntText& y) {
 
 void ExpectSame(std::int32_t, const TExEntPnt& x, const TExEntPnt& y) {
   ExpectSameAttr(x.att, y.att, true, false, true);
-  EXPECT_EQ(x.px, y.px); EXPECT_EQ(x.py, y.py);
+  EXPECT_EQ(x.px, y.px);
+  EXPECT_EQ(x.py, y.py);
 }
 
 void ExpectSame(std::int32_t, const TExEntMark& x, const TExEntMark& y) {
   ExpectSameAttr(x.att, y.att, true, false, true);
-  EXPECT_EQ(x.px, y.px); EXPECT_EQ(x.py, y.py); EXPECT_EQ(x.bai, y.bai); EXPECT_EQ(x.ang, y.ang);
+  EXPECT_EQ(x.px, y.px);
+  EXPECT_EQ(x.py, y.py);
+  EXPECT_EQ(x.bai, y.bai);
+  EXPECT_EQ(x.ang, y.ang);
   EXPECT_EQ(x.cod, y.cod);
 }
 
@@ -246,46 +286,63 @@ void ExpectSame(std::int32_t, const TExEntDim& x, const TExEntDim& y) {
   // dimension line, which clears them before the text arrives.
   EXPECT_EQ(x.att.Attr, y.lin.att.Attr);
   ExpectSameAttr(x.lin.att, y.lin.att, true, true, true);
-  EXPECT_EQ(x.lin.x1, y.lin.x1); EXPECT_EQ(x.lin.y1, y.lin.y1);
-  EXPECT_EQ(x.lin.x2, y.lin.x2); EXPECT_EQ(x.lin.y2, y.lin.y2);
+  EXPECT_EQ(x.lin.x1, y.lin.x1);
+  EXPECT_EQ(x.lin.y1, y.lin.y1);
+  EXPECT_EQ(x.lin.x2, y.lin.x2);
+  EXPECT_EQ(x.lin.y2, y.lin.y2);
   ExpectSameText(x.txt, y.txt);
 }
 
-void ExpectSame(std::int32_t, const TExEntBlk&, const TExEntBlk&) {
-  ADD_FAILURE() << "blocks are never written back";
-}
+void ExpectSame(std::int32_t, const TExEntBlk&, const TExEntBlk&) { ADD_FAILURE() << "blocks are never written back"; }
 
 void ExpectSame(std::int32_t, const TExEntSld2& x, const TExEntSld2& y) {
   ExpectSameAttr(x.att, y.att, true, false, true);
   ExpectSameSolidColour(x, y);
-  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y1, y.y1); EXPECT_EQ(x.x2, y.x2); EXPECT_EQ(x.y2, y.y2);
+  EXPECT_EQ(x.x1, y.x1);
+  EXPECT_EQ(x.y1, y.y1);
+  EXPECT_EQ(x.x2, y.x2);
+  EXPECT_EQ(x.y2, y.y2);
 }
 
 void ExpectSame(std::int32_t, const TExEntSld3& x, const TExEntSld3& y) {
   ExpectSameAttr(x.att, y.att, true, false, false);
   ExpectSameSolidColour(x, y);
-  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y2, y.y2); EXPECT_EQ(x.x3, y.x3); EXPECT_EQ(x.y3, y.y3);
+  EXPECT_EQ(x.x1, y.x1);
+  EXPECT_EQ(x.y2, y.y2);
+  EXPECT_EQ(x.x3, y.x3);
+  EXPECT_EQ(x.y3, y.y3);
 }
 
 void ExpectSame(std::int32_t, const TExEntSld4& x, const TExEntSld4& y) {
   ExpectSameAttr(x.att, y.att, true, false, false);
   ExpectSameSolidColour(x, y);
-  EXPECT_EQ(x.x1, y.x1); EXPECT_EQ(x.y2, y.y2); EXPECT_EQ(x.x3, y.x3); EXPECT_EQ(x.y4, y.y4);
+  EXPECT_EQ(x.x1, y.x1);
+  EXPECT_EQ(x.y2, y.y2);
+  EXPECT_EQ(x.x3, y.x3);
+  EXPECT_EQ(x.y4, y.y4);
 }
 
 // "sc" and "se"; only "se" carries a width.
 void ExpectSame(std::int32_t kind, const TExEntSldC& x, const TExEntSldC& y) {
   ExpectSameAttr(x.att, y.att, true, false, kind == kKindSolidE);
   ExpectSameSolidColour(x, y);
-  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.ka, y.ka);
-  EXPECT_EQ(x.sa, y.sa); EXPECT_EQ(x.da, y.da); EXPECT_EQ(x.fl, y.fl);
+  EXPECT_EQ(x.cx, y.cx);
+  EXPECT_EQ(x.cr, y.cr);
+  EXPECT_EQ(x.he, y.he);
+  EXPECT_EQ(x.ka, y.ka);
+  EXPECT_EQ(x.sa, y.sa);
+  EXPECT_EQ(x.da, y.da);
+  EXPECT_EQ(x.fl, y.fl);
 }
 
 // "so" and "sg".
 void ExpectSame(std::int32_t, const TExEntSldD& x, const TExEntSldD& y) {
   ExpectSameAttr(x.att, y.att, true, false, false);
   ExpectSameSolidColour(x, y);
-  EXPECT_EQ(x.cx, y.cx); EXPECT_EQ(x.cr, y.cr); EXPECT_EQ(x.he, y.he); EXPECT_EQ(x.da, y.da);
+  EXPECT_EQ(x.cx, y.cx);
+  EXPECT_EQ(x.cr, y.cr);
+  EXPECT_EQ(x.he, y.he);
+  EXPECT_EQ(x.da, y.da);
   EXPECT_EQ(x.ri, y.ri);
 }
 

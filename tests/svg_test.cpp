@@ -91,11 +91,11 @@ TEST(SvgPicture, OneElementPerEntityOfEveryKind) {
   const struct {
     const char* cls;
     std::int32_t held;
-  } kinds[] = {{"circle", g.EntCircN},    {"arc", g.EntArcN},         {"text", g.EntTextN},
-               {"point", g.EntPntN},      {"mark", g.EntMarkN},       {"dim", g.EntDimN},
-               {"block", g.EntBlkN},      {"solid2", g.EntSld2N},     {"solid3", g.EntSld3N},
-               {"solid4", g.EntSld4N},    {"solid-sc", g.EntSldCN},   {"solid-se", g.EntSldEN},
-               {"solid-so", g.EntSldON},  {"solid-sg", g.EntSldGN},   {"ipoint", 3}};
+  } kinds[] = {{"circle", g.EntCircN},   {"arc", g.EntArcN},       {"text", g.EntTextN},
+               {"point", g.EntPntN},     {"mark", g.EntMarkN},     {"dim", g.EntDimN},
+               {"block", g.EntBlkN},     {"solid2", g.EntSld2N},   {"solid3", g.EntSld3N},
+               {"solid4", g.EntSld4N},   {"solid-sc", g.EntSldCN}, {"solid-se", g.EntSldEN},
+               {"solid-so", g.EntSldON}, {"solid-sg", g.EntSldGN}, {"ipoint", 3}};
   for (const auto& kind : kinds) {
     EXPECT_GE(kind.held, 1) << kind.cls << ": the fixture should hold one";
     EXPECT_EQ(count(kind.cls), kind.held) << kind.cls;
@@ -135,8 +135,8 @@ TEST(SvgPicture, ColoursAndLineTypes) {
     const char* stroke;
     const char* cls;
   } lines[] = {
-      {2, 1, "#000000", "line"},    {101, 1, "#000000", "line"},  {102, 2, "#ff0000", "line d2"},
-      {1, 9, "#00c0c0", "line d9"}, {0, 1, "#404040", "line"},    {117, 12, "#404040", "line d0"},
+      {2, 1, "#000000", "line"},     {101, 1, "#000000", "line"}, {102, 2, "#ff0000", "line d2"},
+      {1, 9, "#00c0c0", "line d9"},  {0, 1, "#404040", "line"},   {117, 12, "#404040", "line d0"},
       {-3, 0, "#404040", "line d0"},
   };
   for (const auto& c : lines) {
@@ -180,11 +180,13 @@ TEST(SvgPicture, ArcPaths) {
       // Negative flattening mirrors the ellipse: the sweep turns.
       {0, 90, -1, 0, {14, 20, 4, 4, 0, 0, 0, 10, 16}},
       // Equal angles are the whole ellipse, in two halves.
-      {30, 30, 1, 0, {13.464101615137754, 22, 4, 4, 0, 0, 1, 6.535898384862246, 18, 4, 4, 0, 0, 1,
-                      13.464101615137754, 22}},
+      {30,
+       30,
+       1,
+       0,
+       {13.464101615137754, 22, 4, 4, 0, 0, 1, 6.535898384862246, 18, 4, 4, 0, 0, 1, 13.464101615137754, 22}},
       // Angles beyond a turn: 350 to 10 is a short arc through 0.
-      {350, 10, 1, 0, {13.939231012048833, 19.305407289332278, 4, 4, 0, 0, 1, 13.939231012048833,
-                        20.694592710667722}},
+      {350, 10, 1, 0, {13.939231012048833, 19.305407289332278, 4, 4, 0, 0, 1, 13.939231012048833, 20.694592710667722}},
   };
   for (const auto& c : cases) {
     TGaibuData g;

@@ -71,13 +71,20 @@ TEST(Tokenizer, CutsLinesByTheSplittingRules) {
       {u"a = b \"c\"", {u"a", u"= b \"c\""}},
       {u"x=\"y", {u"x=\"y"}},
       // Control characters are dropped and separate nothing.
-      {u"a\x01" u"b c\x1F", {u"ab", u"c"}},
+      {u"a\x01"
+       u"b c\x1F",
+       {u"ab", u"c"}},
       {std::u16string(u"a\0b c", 5), {u"ab", u"c"}},
       {u"a\rb\n", {u"ab"}},
       {u"\x01 a", {u"a"}},
-      {u"\"a\x02" u"b", {u"ab"}},
+      {u"\"a\x02"
+       u"b",
+       {u"ab"}},
       // U+007F and everything above printable ASCII joins the token.
-      {u"a\x7F" u"b", {u"a\x7F" u"b"}},
+      {u"a\x7F"
+       u"b",
+       {u"a\x7F"
+        u"b"}},
       {u"\u3042\u3044 \u3046", {u"\u3042\u3044", u"\u3046"}},
       // The full-width space is no separator.
       {u"ab\u3000cd ef", {u"ab\u3000cd", u"ef"}},
@@ -87,7 +94,9 @@ TEST(Tokenizer, CutsLinesByTheSplittingRules) {
       // Surrogate pairs stay whole; lone surrogates are kept as they are.
       {u"\U0001F600 x\U00020000y", {u"\U0001F600", u"x\U00020000y"}},
       {u"a\xD83D b\xDE00 \xDE00\xD83D", {u"a\xD83D", u"b\xDE00", u"\xDE00\xD83D"}},
-      {u"\xD83D\"a b", {u"\xD83D" u"a b"}},
+      {u"\xD83D\"a b",
+       {u"\xD83D"
+        u"a b"}},
   };
   TTokenizer t;
   for (const Case& c : cases) {

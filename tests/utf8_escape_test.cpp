@@ -26,8 +26,8 @@ bool Every(char16_t) { return true; }
 bool Digits(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 TEST(Utf8Escaped, TextWithoutSpecialUnitsIsThePlatformsUtf8) {
-  for (const std::u16string& text : {std::u16string(), std::u16string(u"plain"), std::u16string(u"é日本 𝄞"),
-                                     std::u16string(u"\U0010FFFF\xFFFF")}) {
+  for (const std::u16string& text :
+       {std::u16string(), std::u16string(u"plain"), std::u16string(u"é日本 𝄞"), std::u16string(u"\U0010FFFF\xFFFF")}) {
     EXPECT_EQ(Marked(text, None), "[" + platform::ToUtf8(text) + "]") << test::U8(text);
   }
 }

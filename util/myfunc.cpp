@@ -9,8 +9,8 @@
 #include "gaibu/platform/native_text.h"
 
 bool TextToBool(std::u16string_view text) {
-  static const std::u16string_view accepted[] = {u"T",  u"TR",     u"TRU",    u"TRUE",   u"1",
-                                                 u"\uFF11", u"\u25CB", u"ON", u"\u771F", u"\u6B63"};
+  static const std::u16string_view accepted[] = {u"T",      u"TR",     u"TRU", u"TRUE",   u"1",
+                                                 u"\uFF11", u"\u25CB", u"ON",  u"\u771F", u"\u6B63"};
   // None of the accepted texts is longer than four units.
   if (text.size() > 8) return false;
   const std::u16string upper = platform::UpperCase(text);
@@ -108,7 +108,7 @@ bool EscapePressed(platform::EscapeKey& key) { return key.Pressed(); }
 
 std::int32_t MakeRGB(std::int32_t r, std::int32_t g, std::int32_t b) {
   // Wraps like 32-bit arithmetic for components beyond a byte, without overflow.
-  const std::int64_t sum = static_cast<std::int64_t>(r) + static_cast<std::int64_t>(g) * 256 +
-                           static_cast<std::int64_t>(b) * 65536;
+  const std::int64_t sum =
+      static_cast<std::int64_t>(r) + static_cast<std::int64_t>(g) * 256 + static_cast<std::int64_t>(b) * 65536;
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(sum)));
 }

@@ -398,7 +398,7 @@ bool ReadBackDigits(double magnitude, std::uint64_t& n, int& places) {
   const auto field = static_cast<int>(bits >> 52);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   if (fraction == 0) return false;
-  const int binary = field - 1023;  // 2^binary <= magnitude < 2^(binary + 1)
+  const int binary = field - 1023;         // 2^binary <= magnitude < 2^(binary + 1)
   places = ((51 - binary) * 78913) >> 18;  // 10^places <= 2^(51 - binary)
   if (places <= PowersOfTen::kLargest) {
     const double scaled = magnitude * kPowersOfTen.value[places];  // below 2^52
@@ -497,9 +497,8 @@ char* WriteShortestQuickly(double value, char* out) {
 template <Way way>
 std::int32_t Numbers<way>::TextToInt(std::u16string_view text) {
   std::int32_t value = 0;
-  const bool read = OnAscii(SkipLeadingBlanks(text), [&value](const char* first, const char* last) {
-    return ParseInt(first, last, value);
-  });
+  const bool read = OnAscii(SkipLeadingBlanks(text),
+                            [&value](const char* first, const char* last) { return ParseInt(first, last, value); });
   return read ? value : 0;
 }
 

@@ -191,9 +191,7 @@ class PreviewFit {
   }
 
  private:
-  static LONG Pixel(double value) {
-    return static_cast<LONG>(std::lround(std::min(std::max(value, -1e6), 1e6)));
-  }
+  static LONG Pixel(double value) { return static_cast<LONG>(std::lround(std::min(std::max(value, -1e6), 1e6))); }
 
   double minX_ = HUGE_VAL, maxX_ = -HUGE_VAL, minY_ = HUGE_VAL, maxY_ = -HUGE_VAL;
   double scale_ = 1, centreX_ = 0, centreY_ = 0, pixelX_ = 0, pixelY_ = 0;
@@ -234,12 +232,12 @@ bool TFormWindow::Create(HINSTANCE instance) {
   formClass.cbSize = sizeof formClass;
   formClass.lpfnWndProc = &TFormWindow::FormProc;
   formClass.hInstance = instance;
-  formClass.hIcon = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PARABOLA), IMAGE_ICON,
-                                                    ::GetSystemMetrics(SM_CXICON),
-                                                    ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+  formClass.hIcon =
+      static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PARABOLA), IMAGE_ICON,
+                                      ::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
   formClass.hIconSm = static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(IDI_PARABOLA), IMAGE_ICON,
-                                                      ::GetSystemMetrics(SM_CXSMICON),
-                                                      ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
+                                                      ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                                      LR_DEFAULTCOLOR));
   formClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
   formClass.lpszClassName = kFormClass;
   if (!::RegisterClassExW(&formClass)) return false;
@@ -306,13 +304,11 @@ void TFormWindow::ApplyDpi(int dpi) {
   ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
-HWND TFormWindow::AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text,
-                             DWORD style, DWORD exStyle, int left, int top, int width, int height,
-                             int id, bool fitsText) {
+HWND TFormWindow::AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style, DWORD exStyle,
+                             int left, int top, int width, int height, int id, bool fitsText) {
   HWND control = ::CreateWindowExW(exStyle, windowClass, Wide(text), style, Scale(left), Scale(top), Scale(width),
                                    Scale(height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                                   this);
+                                   reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
   if (control) {
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     placed_.push_back(Placed{control, RECT{left, top, width, height}, fitsText});
@@ -327,8 +323,8 @@ HWND TFormWindow::AddLabel(HWND parent, const char16_t* text, int left, int top,
 }
 
 HWND TFormWindow::AddLabelWithKey(HWND parent, const char16_t* text, int left, int top, int width) {
-  HWND label = AddControl(parent, L"STATIC", text, kLabelStyle & ~static_cast<DWORD>(SS_NOPREFIX), 0, left, top,
-                          width, 16, kIdNone, true);
+  HWND label = AddControl(parent, L"STATIC", text, kLabelStyle & ~static_cast<DWORD>(SS_NOPREFIX), 0, left, top, width,
+                          16, kIdNone, true);
   FitLabel(label, font_);
   return label;
 }
@@ -354,8 +350,7 @@ void TFormWindow::CreateControls() {
   }
   // Wide enough for the longest caption the meanings give it.
   checkBox1_ = AddControl(panel1_, L"BUTTON", u"水平軸作図（補助線色）",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 216, 17,
-                          kIdCheckBox1);
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 216, 17, kIdCheckBox1);
   // How the curve is made, right of the check box (Alt+W); the tolerance it
   // takes, right of the length (Alt+T), in the same unit.
   AddLabelWithKey(panel1_, u"作図(&W)：", 240, 60, 53);
@@ -371,13 +366,13 @@ void TFormWindow::CreateControls() {
   edit3_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 292, 80, 70, 24, kIdEdit3);
   labelC_ = AddLabel(panel1_, u"LabelC", 366, 83, 48);
   AddLabel(panel1_, u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。", 8, 107, 410);
-  labelM_ = AddControl(panel1_, L"STATIC", u"LabelM", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0,
-                       1, 125, 437, 16, kIdNone);
+  labelM_ = AddControl(panel1_, L"STATIC", u"LabelM", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 1, 125, 437,
+                       16, kIdNone);
 
-  button1_ = AddControl(panel2_, L"BUTTON", u"ＯＫ (&Y)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
-                        0, 4, 4, 85, 35, IDOK);
-  button2_ = AddControl(panel2_, L"BUTTON", u"キャンセル (&N)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                        0, 100, 4, 130, 35, IDCANCEL);
+  button1_ = AddControl(panel2_, L"BUTTON", u"ＯＫ (&Y)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 4,
+                        4, 85, 35, IDOK);
+  button2_ = AddControl(panel2_, L"BUTTON", u"キャンセル (&N)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+                        100, 4, 130, 35, IDCANCEL);
 
   preview_ = AddControl(panel3_, kPreviewClass, u"", WS_CHILD | WS_VISIBLE, 0, 6, 6, 252, 150, kIdPreview);
   // As wide as the panel allows: "円弧数 N　最大誤差 0.0009999 実寸mm" at 144 DPI takes it all.
@@ -632,9 +627,7 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
         HWND focus = ::GetFocus();
         if (focus && ::IsChild(hwnd_, focus)) savedFocus_ = focus;
       } else if (!HIWORD(wParam)) {
-        HWND focus = savedFocus_ && ::IsWindow(savedFocus_) ? savedFocus_
-                     : ::IsWindowEnabled(edit1_)                 ? edit1_
-                                                                 : edit3_;
+        HWND focus = savedFocus_ && ::IsWindow(savedFocus_) ? savedFocus_ : ::IsWindowEnabled(edit1_) ? edit1_ : edit3_;
         ::SetFocus(focus);
         return 0;
       }

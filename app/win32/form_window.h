@@ -69,7 +69,7 @@ class TFormWindow final : public TFormView {
   /// A control with its place in the layout at 96 DPI.
   struct Placed {
     HWND hwnd;
-    RECT design;  ///< left, top, width, height at 96 DPI
+    RECT design;    ///< left, top, width, height at 96 DPI
     bool fitsText;  ///< a label that grows to the width of its text
   };
 
@@ -82,8 +82,8 @@ class TFormWindow final : public TFormView {
   HWND AddLabel(HWND parent, const char16_t* text, int left, int top, int width);
   /// A label whose "&" marks an access key that moves to the next control.
   HWND AddLabelWithKey(HWND parent, const char16_t* text, int left, int top, int width);
-  HWND AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style,
-                  DWORD exStyle, int left, int top, int width, int height, int id, bool fitsText = false);
+  HWND AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style, DWORD exStyle, int left,
+                  int top, int width, int height, int id, bool fitsText = false);
   /// Pixels at the window's DPI for a length at 96 DPI.
   int Scale(int length) const { return ::MulDiv(length, dpi_, 96); }
   /// The font, the window's size and every control's place for the DPI.

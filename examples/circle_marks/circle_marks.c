@@ -66,8 +66,8 @@ static void append_marks(gaibu_exchange *exchange, double radius) {
   gaibu_set_colour(exchange, settings.colour, 0);
   gaibu_set_line_type(exchange, settings.line_type, 0);
   gaibu_set_width(exchange, settings.width); /* writes nothing when the host sent no width */
-  gaibu_set_text_type(exchange, settings.text_type, settings.text_width, settings.text_height,
-                      settings.text_spacing, settings.text_colour, 0);
+  gaibu_set_text_type(exchange, settings.text_type, settings.text_width, settings.text_height, settings.text_spacing,
+                      settings.text_colour, 0);
   if (gaibu_current_font(exchange, &font) == GAIBU_OK && font[0] != '\0') gaibu_set_font(exchange, font);
 
   /* The host may leave numbers out: only the points it gave are marked. */

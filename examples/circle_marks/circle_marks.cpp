@@ -37,9 +37,7 @@ int Usage(const char* problem) {
 
 // The host puts the exchange file beside the executable it starts, not into
 // the working folder.
-std::u16string ExchangeFile() {
-  return platform::ExecutableFolder() + u"JWC_TEMP.TXT";
-}
+std::u16string ExchangeFile() { return platform::ExecutableFolder() + u"JWC_TEMP.TXT"; }
 
 void AppendMarks(TGaibuData& gd, double radius) {
   // No points, nothing to draw: the empty buffer is saved as "hq", which

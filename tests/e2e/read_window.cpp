@@ -25,8 +25,8 @@ namespace {
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], size, nullptr, nullptr);
   return out;
@@ -60,8 +60,8 @@ BOOL CALLBACK PrintControl(HWND hwnd, LPARAM font) {
   const std::wstring text = TextOf(hwnd);
   const std::wstring kind = className;
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
-  const bool prefix = _wcsicmp(kind.c_str(), L"Button") == 0 ||
-                      (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_NOPREFIX) == 0);
+  const bool prefix =
+      _wcsicmp(kind.c_str(), L"Button") == 0 || (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_NOPREFIX) == 0);
   RECT extent{};
   if (!text.empty()) {
     HDC dc = GetDC(hwnd);

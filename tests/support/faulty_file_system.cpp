@@ -68,14 +68,22 @@ class FaultyInputFile final : public platform::InputFile {
 
 const char* FaultName(Fault fault) {
   switch (fault) {
-    case Fault::kNoSpace: return "no space";
-    case Fault::kShortWrite: return "a short write";
-    case Fault::kNoPermission: return "no permission";
-    case Fault::kFailedRename: return "a failed rename";
-    case Fault::kUnopenable: return "a file that cannot be opened for reading";
-    case Fault::kReadError: return "a read error";
-    case Fault::kShortReadThenError: return "a short read, then an error";
-    case Fault::kShortReadThenEnd: return "a short read, then the end";
+    case Fault::kNoSpace:
+      return "no space";
+    case Fault::kShortWrite:
+      return "a short write";
+    case Fault::kNoPermission:
+      return "no permission";
+    case Fault::kFailedRename:
+      return "a failed rename";
+    case Fault::kUnopenable:
+      return "a file that cannot be opened for reading";
+    case Fault::kReadError:
+      return "a read error";
+    case Fault::kShortReadThenError:
+      return "a short read, then an error";
+    case Fault::kShortReadThenEnd:
+      return "a short read, then the end";
   }
   return "?";
 }

@@ -14,12 +14,12 @@
 namespace test {
 
 enum class Fault {
-  kNoSpace,       ///< a write or a flush fails, nothing more is written, and every later one fails too
-  kShortWrite,    ///< a write puts half of its bytes into the file, then fails
-  kNoPermission,  ///< a file cannot be opened for writing
-  kFailedRename,  ///< the move of a finished file over the earlier one fails
-  kUnopenable,    ///< a file cannot be opened for reading
-  kReadError,     ///< a read fails
+  kNoSpace,             ///< a write or a flush fails, nothing more is written, and every later one fails too
+  kShortWrite,          ///< a write puts half of its bytes into the file, then fails
+  kNoPermission,        ///< a file cannot be opened for writing
+  kFailedRename,        ///< the move of a finished file over the earlier one fails
+  kUnopenable,          ///< a file cannot be opened for reading
+  kReadError,           ///< a read fails
   kShortReadThenError,  ///< a read that gives bytes hands over half of them; the next read fails
   kShortReadThenEnd,    ///< a read that gives bytes hands over half of them; the file then ends
 };

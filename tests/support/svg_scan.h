@@ -26,9 +26,7 @@ std::vector<double> Numbers(const std::string& text);
 struct View {
   double x, y, w, h;
   // A drawing point (y up) inside the view, whose y runs downwards.
-  bool Contains(double px, double py) const {
-    return px >= x && px <= x + w && -py >= y && -py <= y + h;
-  }
+  bool Contains(double px, double py) const { return px >= x && px <= x + w && -py >= y && -py <= y + h; }
 };
 
 /// The viewBox of the drawing's own svg element.

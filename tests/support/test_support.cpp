@@ -25,8 +25,7 @@ ScratchDir::ScratchDir() {
   static std::atomic<int> serial{0};
   const auto base = std::filesystem::temp_directory_path();
   for (;;) {
-    dir_ = base / ("gaibu-test-" + std::to_string(std::random_device{}()) + "-" +
-                   std::to_string(serial++));
+    dir_ = base / ("gaibu-test-" + std::to_string(std::random_device{}()) + "-" + std::to_string(serial++));
     if (std::filesystem::create_directory(dir_)) break;
   }
 }
@@ -77,8 +76,7 @@ std::u16string DigestFolder::Path(std::u16string_view name) const { return dir_ 
 namespace {
 
 // The capabilities that let root read, write and change any file.
-constexpr std::uint32_t kOverrides =
-    (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
+constexpr std::uint32_t kOverrides = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
 
 bool GetCapabilities(__user_cap_data_struct (&data)[2]) {
   __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
@@ -133,8 +131,8 @@ void GaibuProbe::Read(std::u16string_view lines) {
 }
 
 void ExpectPenStateReset(const GaibuProbe& g) {
-  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs,
-                    g.w_FlgFont, g.w_FlgPCol, g.w_FlgSCol}) {
+  for (bool flag : {g.w_FlgLGrp, g.w_FlgLay, g.w_FlgCol, g.w_FlgLtp, g.w_FlgWid, g.w_FlgMjs, g.w_FlgMbs, g.w_FlgFont,
+                    g.w_FlgPCol, g.w_FlgSCol}) {
     EXPECT_TRUE(flag);
   }
   EXPECT_EQ(g.w_LGrp, 0);

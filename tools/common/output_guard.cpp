@@ -1,6 +1,5 @@
 #include "output_guard.h"
 
-
 namespace tools {
 
 int InputAtOutput(platform::FileSystem& files, const std::u16string& output,

@@ -12,7 +12,6 @@ namespace tools {
 /// Index of the first of inputs that output names as a file, however either
 /// is spelt and through symbolic links; -1 when it names none (also when
 /// output does not exist yet, as then it is no input).
-int InputAtOutput(platform::FileSystem& files, const std::u16string& output,
-                  const std::vector<std::u16string>& inputs);
+int InputAtOutput(platform::FileSystem& files, const std::u16string& output, const std::vector<std::u16string>& inputs);
 
 }  // namespace tools

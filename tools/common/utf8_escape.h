@@ -16,8 +16,7 @@ namespace tools {
 /// is not half of a pair (UTF-8 has no form for it), go to writeSpecial(unit,
 /// out), which may also write nothing to drop it. Pairs are never special.
 template <typename IsSpecial, typename WriteSpecial>
-void AppendUtf8Escaped(std::u16string_view text, std::string& out, IsSpecial isSpecial,
-                       WriteSpecial writeSpecial) {
+void AppendUtf8Escaped(std::u16string_view text, std::string& out, IsSpecial isSpecial, WriteSpecial writeSpecial) {
   const std::size_t n = text.size();
   std::size_t run = 0;  // the first code unit not yet written
   for (std::size_t i = 0; i < n; ++i) {

@@ -39,9 +39,7 @@ void WriteFields(JsonWriter& w, const TExEntLine& e) {
   WriteCorners(w, {e.x1, e.y1, e.x2, e.y2});
 }
 
-void WriteFields(JsonWriter& w, const TExEntCircle& e) {
-  WriteCentre(w, e);
-}
+void WriteFields(JsonWriter& w, const TExEntCircle& e) { WriteCentre(w, e); }
 
 void WriteFields(JsonWriter& w, const TExEntArc& e) {
   WriteCentre(w, e);

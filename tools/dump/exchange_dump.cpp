@@ -14,8 +14,7 @@ namespace {
 
 // A sparse table: the entries that differ from their default, with their index.
 template <typename T, typename IsDefault, typename Append>
-void WriteSparse(JsonWriter& w, std::string_view key, const std::vector<T>& table, IsDefault isDefault,
-                 Append append) {
+void WriteSparse(JsonWriter& w, std::string_view key, const std::vector<T>& table, IsDefault isDefault, Append append) {
   w.Key(key);
   w.Raw('[');
   bool first = true;

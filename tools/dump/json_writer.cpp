@@ -13,8 +13,7 @@ namespace {
 const char kHex[] = "0123456789abcdef";
 
 void AppendEscape(char16_t c, std::string& out) {
-  const char escape[6] = {'\\', 'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF],
-                          kHex[c & 0xF]};
+  const char escape[6] = {'\\', 'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
   out.append(escape, 6);
 }
 

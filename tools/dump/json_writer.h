@@ -115,9 +115,9 @@ class JsonWriter {
   }
   void Grow(std::size_t count);
 
-  std::string text_;       // the text in [0, used_), the rest room
+  std::string text_;  // the text in [0, used_), the rest room
   std::size_t used_ = 0;
-  std::string scratch_;    // a string value being escaped
+  std::string scratch_;  // a string value being escaped
   std::FILE* file_;
   bool first_ = true;
   bool break_ = false;

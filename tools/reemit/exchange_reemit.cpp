@@ -58,14 +58,14 @@ struct OverrideOption {
 };
 
 const OverrideOption kOverrideOptions[] = {
-    {u"--layer-group", 0}, {u"--layer", 1}, {u"--colour", 2},      {u"--line-type", 3},
-    {u"--width", 4},       {u"--text-colour", 5}, {u"--cc", 6}, {u"--solid-colour", 7},
+    {u"--layer-group", 0}, {u"--layer", 1},       {u"--colour", 2}, {u"--line-type", 3},
+    {u"--width", 4},       {u"--text-colour", 5}, {u"--cc", 6},     {u"--solid-colour", 7},
 };
 
 }  // namespace
 
-ParseOutcome ParseReemitArgs(const std::vector<std::u16string>& args, ReemitOptions& options,
-                             std::string& problem, platform::FileSystem& disk) {
+ParseOutcome ParseReemitArgs(const std::vector<std::u16string>& args, ReemitOptions& options, std::string& problem,
+                             platform::FileSystem& disk) {
   std::vector<std::u16string> files;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {

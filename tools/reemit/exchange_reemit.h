@@ -30,8 +30,8 @@ enum class ParseOutcome { kRun, kHelp, kBadArguments };
 
 /// Reads the command line of exchange_reemit (without the program name).
 /// On kBadArguments, problem says what is wrong.
-ParseOutcome ParseReemitArgs(const std::vector<std::u16string>& args, ReemitOptions& options,
-                             std::string& problem, platform::FileSystem& files = platform::RealFileSystem());
+ParseOutcome ParseReemitArgs(const std::vector<std::u16string>& args, ReemitOptions& options, std::string& problem,
+                             platform::FileSystem& files = platform::RealFileSystem());
 
 /// Resets the pen state and writes every entity held back into g's output
 /// buffer with the overrides: S_Init, then S_EntAll or S_EntAllp.

@@ -115,9 +115,12 @@ int RunSvgTool(const std::vector<std::u16string>& args, std::string& out, std::s
   const std::u16string output = paths.size() == 2 ? paths[1] : DefaultOutputPath(input);
   if (output.empty()) return Usage("OUTPUT is empty", out, err);
   switch (InputAtOutput(files, output, {input, pointsFile})) {
-    case 0: return Usage("OUTPUT would overwrite INPUT", out, err);
-    case 1: return Usage("OUTPUT would overwrite the --points FILE", out, err);
-    default: break;
+    case 0:
+      return Usage("OUTPUT would overwrite INPUT", out, err);
+    case 1:
+      return Usage("OUTPUT would overwrite the --points FILE", out, err);
+    default:
+      break;
   }
 
   if (!files.FileExists(input)) {

@@ -74,7 +74,8 @@ void AppendTitle(const TGaibuData& g, const SvgOptions& options, std::int32_t wi
   // Smaller letters for a long line, so that it fits the width where it can.
   std::size_t chars = 0;
   for (const char c : line) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  const double size = std::clamp((width - 16) / (0.6 * static_cast<double>(std::max<std::size_t>(chars, 1))), 8.0, 13.0);
+  const double size =
+      std::clamp((width - 16) / (0.6 * static_cast<double>(std::max<std::size_t>(chars, 1))), 8.0, 13.0);
   result += "<text class=\"title\" x=\"8\" y=\"19\" font-size=\"";
   Num(result, std::floor(size * 10) / 10);
   result += "\" fill=\"#000\">";
@@ -166,8 +167,9 @@ bool Render(const TGaibuData& g, const SvgOptions& options, std::string& out, co
   Point(out, view.x, view.y);
   out += ' ';
   Point(out, view.w, view.h);
-  out += "\">\n<g class=\"dr\" transform=\"scale(1,-1)\" fill=\"none\" stroke-linecap=\"round\" "
-         "stroke-linejoin=\"round\">\n";
+  out +=
+      "\">\n<g class=\"dr\" transform=\"scale(1,-1)\" fill=\"none\" stroke-linecap=\"round\" "
+      "stroke-linejoin=\"round\">\n";
   if (!PaintDrawing(g, polylines, view.u, out, [&flush] { return flush(false); })) return false;
   out += "</g>\n</svg>\n";
   AppendScaleBar(out, view);
@@ -177,9 +179,7 @@ bool Render(const TGaibuData& g, const SvgOptions& options, std::string& out, co
 
 }  // namespace
 
-void AppendSvg(const TGaibuData& g, const SvgOptions& options, std::string& out) {
-  Render(g, options, out, nullptr);
-}
+void AppendSvg(const TGaibuData& g, const SvgOptions& options, std::string& out) { Render(g, options, out, nullptr); }
 
 std::string RenderSvg(const TGaibuData& g, const SvgOptions& options) {
   std::string out;

@@ -27,7 +27,6 @@ void Int(std::string& out, long long v) {
   out.append(buffer, result.ptr);
 }
 
-
 void Length(std::string& out, double v) {
   char buffer[400];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed);

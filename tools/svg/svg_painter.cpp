@@ -349,8 +349,7 @@ class Painter {
     out_ += "</text>";
   }
 
-  void UprightLabel(double x, double y, double px, std::u16string_view text, std::int32_t col,
-                    const char* colour) {
+  void UprightLabel(double x, double y, double px, std::u16string_view text, std::int32_t col, const char* colour) {
     out_ += "<text transform=\"matrix(1 0 0 -1 ";
     Point(out_, x, y);
     out_ += ")\" font-size=\"";

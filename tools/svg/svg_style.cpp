@@ -14,7 +14,7 @@ const char kNoColour[] = "#404040";  // for colour codes without a display colou
 constexpr double kStrokePx = 1.5;    // lines and outlines
 
 // Dash patterns by line type, in pixels; index 0 for the types without one of their own.
-const char* const kDashes[10] = {"6 3",   nullptr,    "6 3",          "2 2",         "10 4",
+const char* const kDashes[10] = {"6 3",      nullptr,    "6 3",          "2 2",          "10 4",
                                  "12 3 2 3", "18 4 3 4", "12 3 2 3 2 3", "18 4 3 4 3 4", "1 3"};
 
 }  // namespace

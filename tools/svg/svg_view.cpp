@@ -83,8 +83,8 @@ View FitView(const Box& box, std::int32_t width) {
   long double h = static_cast<long double>(box.y1) - box.y0;
   long double extent = std::max(w, h);
   if (extent <= 0) {
-    const long double size = std::max({std::fabs(static_cast<long double>(box.x0)),
-                                       std::fabs(static_cast<long double>(box.y0))});
+    const long double size =
+        std::max({std::fabs(static_cast<long double>(box.x0)), std::fabs(static_cast<long double>(box.y0))});
     extent = size > 0 ? size * 1e-6L : 1.0L;
   }
   const long double margin = extent * 0.04L;
@@ -105,4 +105,3 @@ View FitView(const Box& box, std::int32_t width) {
 }
 
 }  // namespace tools
-

@@ -44,16 +44,16 @@ extern "C" {
 #endif
 
 /* Statuses: every function that can fail returns one. */
-#define GAIBU_OK 0            /* done */
-#define GAIBU_UNREADABLE 1    /* the file is missing or could not be read to its end */
-#define GAIBU_NO_MEMORY 2     /* not enough memory: the call did not end its work (see gaibu_reemit) */
-#define GAIBU_NULL 3          /* a handle or a pointer that must be given is null */
-#define GAIBU_OUT_OF_RANGE 4  /* an index, a number or a kind outside its range */
-#define GAIBU_BAD_TEXT 5      /* text that is not UTF-8 */
-#define GAIBU_NOT_SAVED 6     /* the file could not be written whole */
-#define GAIBU_RECORD_SIZE 7   /* struct_size smaller than the first version of the record */
-#define GAIBU_FAILED 8        /* an unexpected failure inside the library */
-#define GAIBU_LEFT_OUT 9      /* the entity was not written: see gaibu_errmsg for why */
+#define GAIBU_OK 0           /* done */
+#define GAIBU_UNREADABLE 1   /* the file is missing or could not be read to its end */
+#define GAIBU_NO_MEMORY 2    /* not enough memory: the call did not end its work (see gaibu_reemit) */
+#define GAIBU_NULL 3         /* a handle or a pointer that must be given is null */
+#define GAIBU_OUT_OF_RANGE 4 /* an index, a number or a kind outside its range */
+#define GAIBU_BAD_TEXT 5     /* text that is not UTF-8 */
+#define GAIBU_NOT_SAVED 6    /* the file could not be written whole */
+#define GAIBU_RECORD_SIZE 7  /* struct_size smaller than the first version of the record */
+#define GAIBU_FAILED 8       /* an unexpected failure inside the library */
+#define GAIBU_LEFT_OUT 9     /* the entity was not written: see gaibu_errmsg for why */
 
 /* One exchange object: settings, indicated points, entities, command lines. */
 typedef struct gaibu_exchange gaibu_exchange;
@@ -93,23 +93,23 @@ GAIBU_C_API void gaibu_free(gaibu_exchange *exchange);
 /* The host's settings and current pen state as read. */
 typedef struct gaibu_settings {
   uint32_t struct_size;
-  int32_t utf8;                  /* 1: the file was UTF-8 (the reply will be too) */
-  int32_t paper_size;            /* 1: "bz", lengths are paper millimetres; 0: real millimetres */
-  int32_t has_width;             /* 1: the file carried a width record */
-  double axis_angle;             /* the drawing's axis angle, degrees */
+  int32_t utf8;       /* 1: the file was UTF-8 (the reply will be too) */
+  int32_t paper_size; /* 1: "bz", lengths are paper millimetres; 0: real millimetres */
+  int32_t has_width;  /* 1: the file carried a width record */
+  double axis_angle;  /* the drawing's axis angle, degrees */
   double paper_width, paper_height;
-  double layer_group_scale[16];  /* scale denominator of each layer group */
+  double layer_group_scale[16]; /* scale denominator of each layer group */
   double area_x1, area_y1, area_x2, area_y2;
-  int32_t layer_group, layer;    /* current layer group and layer, 0 to 15 */
+  int32_t layer_group, layer; /* current layer group and layer, 0 to 15 */
   int32_t colour, line_type, width;
-  int32_t text_type;             /* current text type: 1 to 10, 0 for free sizes (another number as the file gives it) */
+  int32_t text_type; /* current text type: 1 to 10, 0 for free sizes (another number as the file gives it) */
   double text_width, text_height, text_spacing;
   int32_t text_colour;
   int32_t indicated_point_count;
   /* Since 1.4: UTF-8, owned by the handle, valid until the next
    * gaibu_get_settings on it. */
-  const char *drawing_file;  /* the drawing's file name */
-  const char *current_font;  /* the host's current font, "" when it sent none */
+  const char *drawing_file; /* the drawing's file name */
+  const char *current_font; /* the host's current font, "" when it sent none */
 } gaibu_settings;
 
 GAIBU_C_API int32_t gaibu_get_settings(gaibu_exchange *exchange, gaibu_settings *out);
@@ -120,7 +120,7 @@ GAIBU_C_API int32_t gaibu_get_settings(gaibu_exchange *exchange, gaibu_settings 
 typedef struct gaibu_layers {
   uint32_t struct_size;
   int32_t group_state[16];
-  int32_t layer_state[16][16];    /* [group][layer] */
+  int32_t layer_state[16][16]; /* [group][layer] */
   const char *group_name[16];
   const char *layer_name[16][16]; /* [group][layer] */
 } gaibu_layers;
@@ -132,8 +132,7 @@ GAIBU_C_API int32_t gaibu_get_layers(gaibu_exchange *exchange, gaibu_layers *out
  * 0), and into *count how many entries the host sent: the highest entry its
  * "hrgb" line gave, 0 without one. Entries beyond the count read 0, as do
  * entries sent as 0. */
-GAIBU_C_API int32_t gaibu_get_colour_table(gaibu_exchange *exchange, int32_t *rgb, int32_t capacity,
-                                           int32_t *count);
+GAIBU_C_API int32_t gaibu_get_colour_table(gaibu_exchange *exchange, int32_t *rgb, int32_t capacity, int32_t *count);
 
 /* Texts of the settings, UTF-8, valid until the next call of the same
  * function on the handle: the drawing's file name, the current font, the
@@ -162,9 +161,9 @@ GAIBU_C_API int32_t gaibu_get_text_type(gaibu_exchange *exchange, int32_t number
  * asked the user for. */
 typedef struct gaibu_indicated_point {
   uint32_t struct_size;
-  int32_t given;   /* 1: the host gave the point; else x and y are 0 */
+  int32_t given; /* 1: the host gave the point; else x and y are 0 */
   double x, y;
-  int32_t marker;  /* after the point's number: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch" */
+  int32_t marker; /* after the point's number: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch" */
 } gaibu_indicated_point;
 
 GAIBU_C_API int32_t gaibu_get_indicated_point(gaibu_exchange *exchange, int32_t number, gaibu_indicated_point *out);
@@ -178,24 +177,24 @@ GAIBU_C_API int32_t gaibu_get_indicated_point(gaibu_exchange *exchange, int32_t 
 #define GAIBU_MARK 6
 #define GAIBU_DIMENSION 7
 #define GAIBU_BLOCK 8
-#define GAIBU_SOLID2 9           /* a solid by two corners */
-#define GAIBU_SOLID3 10          /* by three */
-#define GAIBU_SOLID4 11          /* by four */
-#define GAIBU_CIRCULAR_SOLID 12  /* "sc" */
+#define GAIBU_SOLID2 9            /* a solid by two corners */
+#define GAIBU_SOLID3 10           /* by three */
+#define GAIBU_SOLID4 11           /* by four */
+#define GAIBU_CIRCULAR_SOLID 12   /* "sc" */
 #define GAIBU_CIRCULAR_SOLID_E 13 /* "se" */
 #define GAIBU_CIRCULAR_SOLID_O 14 /* "so" */
 #define GAIBU_CIRCULAR_SOLID_G 15 /* "sg" */
 
 /* What every entity carries. */
 typedef struct gaibu_attributes {
-  int32_t indicated_point;  /* the indicated point the host announced for it, 0 when none */
+  int32_t indicated_point; /* the indicated point the host announced for it, 0 when none */
   int32_t layer_group, layer;
   int32_t colour, line_type, width;
-  int32_t flags;            /* attribute bits: 1 z1, 2 z2, 4 z3, 8 z4, 16 z5 */
+  int32_t flags; /* attribute bits: 1 z1, 2 z2, 4 z3, 8 z4, 16 z5 */
 } gaibu_attributes;
 
 typedef struct gaibu_line {
-  int32_t polyline;  /* the polyline the line belongs to, 0 for a free line */
+  int32_t polyline; /* the polyline the line belongs to, 0 for a free line */
   double x1, y1, x2, y2;
 } gaibu_line;
 
@@ -205,20 +204,20 @@ typedef struct gaibu_circle {
 
 typedef struct gaibu_arc {
   double centre_x, centre_y, radius;
-  double start_angle, end_angle;  /* degrees, counter-clockwise */
-  double flattening;              /* ratio of the minor to the major axis, 1 for a circle */
-  double tilt;                    /* degrees */
+  double start_angle, end_angle; /* degrees, counter-clockwise */
+  double flattening;             /* ratio of the minor to the major axis, 1 for a circle */
+  double tilt;                   /* degrees */
 } gaibu_arc;
 
 typedef struct gaibu_text {
-  int32_t text_kind;     /* 0 to 9 */
-  int32_t cc_code;       /* the "cc" code in force */
-  int32_t text_type;     /* 1 to 10, 0 for free sizes */
+  int32_t text_kind; /* 0 to 9 */
+  int32_t cc_code;   /* the "cc" code in force */
+  int32_t text_type; /* 1 to 10, 0 for free sizes */
   double width, height, spacing;
-  double x, y;                      /* the reference point */
-  double direction_x, direction_y;  /* the direction of the text */
-  const char *font;      /* UTF-8, owned by the handle: valid until the next gaibu_get_entity */
-  const char *text;      /* UTF-8, likewise */
+  double x, y;                     /* the reference point */
+  double direction_x, direction_y; /* the direction of the text */
+  const char *font;                /* UTF-8, owned by the handle: valid until the next gaibu_get_entity */
+  const char *text;                /* UTF-8, likewise */
 } gaibu_text;
 
 typedef struct gaibu_point {
@@ -239,30 +238,30 @@ typedef struct gaibu_dimension {
 
 typedef struct gaibu_block {
   double x, y;
-  const char *name;  /* UTF-8, owned by the handle: valid until the next gaibu_get_entity */
+  const char *name; /* UTF-8, owned by the handle: valid until the next gaibu_get_entity */
 } gaibu_block;
 
 typedef struct gaibu_solid {
-  int32_t colour_value;  /* the solid's own colour, used when the colour is 10 */
-  int32_t corners;       /* 2, 3 or 4 */
-  double x[4], y[4];     /* corners beyond the count are 0 */
+  int32_t colour_value; /* the solid's own colour, used when the colour is 10 */
+  int32_t corners;      /* 2, 3 or 4 */
+  double x[4], y[4];    /* corners beyond the count are 0 */
 } gaibu_solid;
 
 typedef struct gaibu_circular_solid {
   int32_t colour_value;
   double centre_x, centre_y, radius;
   double flattening, tilt;
-  double start_angle, sweep;  /* degrees */
-  int32_t flag;               /* "sc" and "se": the code; else 0 */
-  double inner_radius;        /* "so" and "sg": the inner radius; else 0 */
+  double start_angle, sweep; /* degrees */
+  int32_t flag;              /* "sc" and "se": the code; else 0 */
+  double inner_radius;       /* "so" and "sg": the inner radius; else 0 */
 } gaibu_circular_solid;
 
 /* One entity of the order, tagged by its kind: the member of the union that
  * the kind names holds its fields. */
 typedef struct gaibu_entity {
   uint32_t struct_size;
-  int32_t kind;   /* GAIBU_LINE … GAIBU_CIRCULAR_SOLID_G */
-  int32_t index;  /* its index among the entities of its kind */
+  int32_t kind;  /* GAIBU_LINE … GAIBU_CIRCULAR_SOLID_G */
+  int32_t index; /* its index among the entities of its kind */
   gaibu_attributes attributes;
   union {
     gaibu_line line;
@@ -348,17 +347,17 @@ GAIBU_C_API int32_t gaibu_write_dimension(gaibu_exchange *exchange, double x1, d
 GAIBU_C_API int32_t gaibu_write_solid(gaibu_exchange *exchange, int32_t corners, const double *x, const double *y);
 /* A circular solid of kind 12 to 15: code_or_inner_radius is the code of
  * "sc" and "se", the inner radius of "so" and "sg". */
-GAIBU_C_API int32_t gaibu_write_circular_solid(gaibu_exchange *exchange, int32_t kind, double centre_x,
-                                               double centre_y, double radius, double flattening, double tilt,
-                                               double start_angle, double sweep, double code_or_inner_radius);
+GAIBU_C_API int32_t gaibu_write_circular_solid(gaibu_exchange *exchange, int32_t kind, double centre_x, double centre_y,
+                                               double radius, double flattening, double tilt, double start_angle,
+                                               double sweep, double code_or_inner_radius);
 
 /* What the entity commands and re-emission left out since the handle was
  * made or the counts were cleared, by reason. */
 typedef struct gaibu_left_out {
   uint32_t struct_size;
-  int32_t degenerate;    /* geometry of no extent */
-  int32_t out_of_range;  /* a code outside its range */
-  int32_t not_finite;    /* a value that is not finite */
+  int32_t degenerate;   /* geometry of no extent */
+  int32_t out_of_range; /* a code outside its range */
+  int32_t not_finite;   /* a value that is not finite */
 } gaibu_left_out;
 
 GAIBU_C_API int32_t gaibu_get_left_out(gaibu_exchange *exchange, gaibu_left_out *out);
@@ -371,7 +370,7 @@ typedef struct gaibu_overrides {
   int32_t layer_group, layer, colour, line_type, width;
   int32_t text_colour;
   int32_t cc_code;
-  int32_t solid_colour;  /* used when colour is 10 */
+  int32_t solid_colour; /* used when colour is 10 */
 } gaibu_overrides;
 
 /* Writes every entity held back with its pens (overrides may be null: keep
@@ -396,8 +395,8 @@ GAIBU_C_API int32_t gaibu_build_set_layer(gaibu_exchange *exchange, int32_t laye
 GAIBU_C_API int32_t gaibu_build_set_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);
 GAIBU_C_API int32_t gaibu_build_set_line_type(gaibu_exchange *exchange, int32_t line_type, int32_t mode);
 GAIBU_C_API int32_t gaibu_build_set_width(gaibu_exchange *exchange, int32_t width);
-GAIBU_C_API int32_t gaibu_build_set_text_type(gaibu_exchange *exchange, int32_t text_type, double width,
-                                              double height, double spacing, int32_t colour, int32_t mode);
+GAIBU_C_API int32_t gaibu_build_set_text_type(gaibu_exchange *exchange, int32_t text_type, double width, double height,
+                                              double spacing, int32_t colour, int32_t mode);
 GAIBU_C_API int32_t gaibu_build_set_cc_code(gaibu_exchange *exchange, int32_t cc_code);
 GAIBU_C_API int32_t gaibu_build_set_font(gaibu_exchange *exchange, const char *font);
 GAIBU_C_API int32_t gaibu_build_set_point_colour(gaibu_exchange *exchange, int32_t colour, int32_t mode);
@@ -412,15 +411,15 @@ GAIBU_C_API int32_t gaibu_add_mark(gaibu_exchange *exchange, double x, double y,
 GAIBU_C_API int32_t gaibu_add_circle(gaibu_exchange *exchange, double centre_x, double centre_y, double radius);
 GAIBU_C_API int32_t gaibu_add_arc(gaibu_exchange *exchange, double centre_x, double centre_y, double radius,
                                   double start_angle, double end_angle, double flattening, double tilt);
-GAIBU_C_API int32_t gaibu_add_text(gaibu_exchange *exchange, int32_t text_kind, double x, double y,
-                                   double direction_x, double direction_y, const char *text);
+GAIBU_C_API int32_t gaibu_add_text(gaibu_exchange *exchange, int32_t text_kind, double x, double y, double direction_x,
+                                   double direction_y, const char *text);
 GAIBU_C_API int32_t gaibu_add_dimension(gaibu_exchange *exchange, double x1, double y1, double x2, double y2,
                                         double text_x, double text_y, double direction_x, double direction_y,
                                         const char *text);
 GAIBU_C_API int32_t gaibu_add_solid(gaibu_exchange *exchange, int32_t corners, const double *x, const double *y);
-GAIBU_C_API int32_t gaibu_add_circular_solid(gaibu_exchange *exchange, int32_t kind, double centre_x,
-                                             double centre_y, double radius, double flattening, double tilt,
-                                             double start_angle, double sweep, double code_or_inner_radius);
+GAIBU_C_API int32_t gaibu_add_circular_solid(gaibu_exchange *exchange, int32_t kind, double centre_x, double centre_y,
+                                             double radius, double flattening, double tilt, double start_angle,
+                                             double sweep, double code_or_inner_radius);
 
 /* Saving the command lines written so far ("hq", nothing to draw, when
  * there are none), each ended by CR LF, UTF-8 with its mark when the file

@@ -22,8 +22,7 @@ class TExList {
   static constexpr std::int32_t kBlock = 1000;
   /// Whether a value-initialised entry is all zero bytes and needs nothing
   /// else: true of the records without texts, whose every field starts at 0.
-  static constexpr bool kZeroBytesAreDefault =
-      std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+  static constexpr bool kZeroBytesAreDefault = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
 
   std::int32_t Length() const { return length_; }
 

@@ -177,11 +177,11 @@ class TGaibuData {
   /// The key that stops a re-emission; it must outlive its use here.
   void UseEscapeKey(platform::EscapeKey& key) { escapeKey_ = &key; }
 
-  void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
-                std::int32_t a6, std::int32_t a7, std::int32_t a8);
+  void S_EntAll(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5, std::int32_t a6,
+                std::int32_t a7, std::int32_t a8);
   /// As S_EntAll, but the lines of each polyline are written together between "pl" and "#".
-  void S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5,
-                 std::int32_t a6, std::int32_t a7, std::int32_t a8);
+  void S_EntAllp(std::int32_t a1, std::int32_t a2, std::int32_t a3, std::int32_t a4, std::int32_t a5, std::int32_t a6,
+                 std::int32_t a7, std::int32_t a8);
 
   /// The entities that the entity commands (and so the re-emission) and the
   /// builders left out, by reason, since the object was made or ClearLeftOut:
@@ -235,14 +235,13 @@ class TGaibuData {
   void A_Mark(TExEntAttr at, double ax, double ay, double abai, double aang, std::int32_t acod);
   void A_Circle(TExEntAttr at, double ax, double ay, double ar);
   void A_Arc(TExEntAttr at, double ax, double ay, double ar, double asa, double aea, double ah, double aka);
-  void A_Text(TExEntAttr at, std::int32_t ano, double ax1, double ay1, double ax2, double ay2,
-              std::u16string_view am);
+  void A_Text(TExEntAttr at, std::int32_t ano, double ax1, double ay1, double ax2, double ay2, std::u16string_view am);
   void A_Dim(TExEntAttr at, double lx1, double ly1, double lx2, double ly2, double tx1, double ty1, double tx2,
              double ty2, std::u16string_view m);
   void A_Solid2(TExEntAttr at, double ax1, double ay1, double ax2, double ay2);
   void A_Solid3(TExEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3);
-  void A_Solid4(TExEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3,
-                double ax4, double ay4);
+  void A_Solid4(TExEntAttr at, double ax1, double ay1, double ax2, double ay2, double ax3, double ay3, double ax4,
+                double ay4);
   void A_SolidC(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
                 std::int32_t acod);
   void A_SolidD(TExEntAttr at, double ax, double ay, double ar, double ah, double aka, double asa, double ada,
@@ -261,7 +260,7 @@ class TGaibuData {
   double ZumenYsize = 841.0;
   std::array<TExMojisyu, 11> Mojisyu{};  ///< entries 1 to 10; entry 0 is unused
   std::array<std::int32_t, 357> RGB{};   ///< entries 1 to 356; entry 0 is unused
-  std::int32_t RGBN = 0;  ///< entries the host sent ("hrgb"): the highest entry a line gave, at most 356
+  std::int32_t RGBN = 0;                 ///< entries the host sent ("hrgb"): the highest entry a line gave, at most 356
   bool Zusun = false;                    ///< "bz": lengths are paper lengths
   double AreaX1 = 0, AreaY1 = 0, AreaX2 = 0, AreaY2 = 0;
   std::int32_t CurLGrp = 0, CurLay = 0;
@@ -272,7 +271,7 @@ class TGaibuData {
   std::u16string CurFont;
   std::vector<TExIndPoint> IPoints;  ///< 100 entries; entry k is the host's point k
   std::int32_t IPointN = 0;
-  bool WidF = false;  ///< the file carried a width record
+  bool WidF = false;                     ///< the file carried a width record
   std::vector<std::int32_t> LGrpStat;    ///< 16 entries
   std::vector<std::u16string> LGrpName;  ///< 16 entries
   std::vector<std::int32_t> LayStat;     ///< 256 entries, group * 16 + layer
@@ -406,7 +405,6 @@ class TGaibuData {
   void ApplyTextType(TExEntText& text) const;
 };
 
-
 /// The default font name: "<ＭＳ ゴシック>".
 extern const std::u16string kDefaultFont;
 
@@ -451,21 +449,37 @@ bool TGaibuData::VisitEntityOf(Self& self, std::int32_t i, Visit& visit) {
     return true;
   };
   switch (entry.yn) {
-    case kKindLine: return in(self.EntLine, self.EntLineN);
-    case kKindCircle: return in(self.EntCirc, self.EntCircN);
-    case kKindArc: return in(self.EntArc, self.EntArcN);
-    case kKindText: return in(self.EntText, self.EntTextN);
-    case kKindPoint: return in(self.EntPnt, self.EntPntN);
-    case kKindMark: return in(self.EntMark, self.EntMarkN);
-    case kKindDim: return in(self.EntDim, self.EntDimN);
-    case kKindBlock: return in(self.EntBlk, self.EntBlkN);
-    case kKindSolid2: return in(self.EntSld2, self.EntSld2N);
-    case kKindSolid3: return in(self.EntSld3, self.EntSld3N);
-    case kKindSolid4: return in(self.EntSld4, self.EntSld4N);
-    case kKindSolidC: return in(self.EntSldC, self.EntSldCN);
-    case kKindSolidE: return in(self.EntSldE, self.EntSldEN);
-    case kKindSolidO: return in(self.EntSldO, self.EntSldON);
-    case kKindSolidG: return in(self.EntSldG, self.EntSldGN);
-    default: return false;
+    case kKindLine:
+      return in(self.EntLine, self.EntLineN);
+    case kKindCircle:
+      return in(self.EntCirc, self.EntCircN);
+    case kKindArc:
+      return in(self.EntArc, self.EntArcN);
+    case kKindText:
+      return in(self.EntText, self.EntTextN);
+    case kKindPoint:
+      return in(self.EntPnt, self.EntPntN);
+    case kKindMark:
+      return in(self.EntMark, self.EntMarkN);
+    case kKindDim:
+      return in(self.EntDim, self.EntDimN);
+    case kKindBlock:
+      return in(self.EntBlk, self.EntBlkN);
+    case kKindSolid2:
+      return in(self.EntSld2, self.EntSld2N);
+    case kKindSolid3:
+      return in(self.EntSld3, self.EntSld3N);
+    case kKindSolid4:
+      return in(self.EntSld4, self.EntSld4N);
+    case kKindSolidC:
+      return in(self.EntSldC, self.EntSldCN);
+    case kKindSolidE:
+      return in(self.EntSldE, self.EntSldEN);
+    case kKindSolidO:
+      return in(self.EntSldO, self.EntSldON);
+    case kKindSolidG:
+      return in(self.EntSldG, self.EntSldGN);
+    default:
+      return false;
   }
 }

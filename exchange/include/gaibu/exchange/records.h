@@ -6,9 +6,9 @@
 
 /// One indicated point.
 struct TExIndPoint {
-  bool flg = false;     ///< the host gave this point
+  bool flg = false;  ///< the host gave this point
   double x = 0, y = 0;
-  std::int32_t sta = 0; ///< marker after the point's number: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
+  std::int32_t sta = 0;  ///< marker after the point's number: 0 none, 1 "-", 2 "ln", 3 "ci", 4 "ch"
 };
 
 /// One entry of the entity order: kind code and index in the list of that kind.
@@ -49,9 +49,9 @@ struct TExEntArc {
 
 struct TExEntText {
   TExEntAttr att;
-  std::int32_t no = 0;  ///< text kind 0 to 9 ("ch", "cv", … "c2")
-  std::int32_t cc = 0;  ///< the "cc" code in force
-  std::int32_t cn = 0;  ///< text type number
+  std::int32_t no = 0;            ///< text kind 0 to 9 ("ch", "cv", … "c2")
+  std::int32_t cc = 0;            ///< the "cc" code in force
+  std::int32_t cn = 0;            ///< text type number
   double mw = 0, mh = 0, md = 0;  ///< the text type's width, height and third size value
   double x1 = 0, y1 = 0;          ///< reference point
   double x2 = 0, y2 = 0;          ///< direction vector

@@ -20,7 +20,7 @@ enum class TextEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
 
 /// Outcome of loading a text file.
 struct TextLoadResult {
-  bool ok = false;                           ///< false when the file could not be opened or read
+  bool ok = false;  ///< false when the file could not be opened or read
   TextEncoding encoding = TextEncoding::Ansi;
   /// The load failed because memory ran out, or a line grew beyond the
   /// longest text positions can count (2^31 - 1 units).
@@ -33,8 +33,7 @@ struct TextLoadResult {
 /// the storage of a line that was assembled from pieces instead of copying it.
 class TextLine {
  public:
-  TextLine(char16_t* data, std::size_t size, std::u16string* storage)
-      : data_(data), size_(size), storage_(storage) {}
+  TextLine(char16_t* data, std::size_t size, std::u16string* storage) : data_(data), size_(size), storage_(storage) {}
 
   char16_t* data() const { return data_; }
   std::size_t size() const { return size_; }
