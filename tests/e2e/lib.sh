@@ -146,9 +146,16 @@ set_dpi() {  # dots per inch
 # Reads the dialog's window back with read_window into $scratch/window.txt;
 # fails when it is not there.
 read_dialog() {  # [dpi, for the width of the texts; 96]
-  bounded 60 "read_window" "$WINE" "$reader" Zento $(( (13 * ${1:-96} + 48) / 96 )) 2>/dev/null |
-    tr -d '\r' >"$scratch/window.txt"
-  grep -q '^window ' "$scratch/window.txt"
+  # A reading that meets the window while it is being redrawn (the list just
+  # changed, the preview drawing) may find no window: it is read again.
+  local attempt
+  for attempt in 1 2 3; do
+    bounded 60 "read_window" "$WINE" "$reader" Zento $(( (13 * ${1:-96} + 48) / 96 )) 2>/dev/null |
+      tr -d '\r' >"$scratch/window.txt"
+    grep -q '^window ' "$scratch/window.txt" && return 0
+    sleep 0.5
+  done
+  return 1
 }
 # A field of the control with the given identifier, as read_dialog read it:
 # 3 left, 4 top, 5 width, 6 height, 7 the width of its text, 8 the text (the
