@@ -155,26 +155,34 @@ void TForm1::ComboBox1Change() {
   UpdatePreview();
 }
 
-TForm1::TValues TForm1::ReadBoxes() const {
-  TValues values{};
-  values.sep = TextToInt(view_.Edit1Text());
-  if (values.sep < kFewestDivisions) values.sep = kFewestDivisions;
-  if (values.sep > kMostDivisions) values.sep = kMostDivisions;
-  values.xln = view_.CheckBox1Checked();
-  values.xlL = std::fabs(TextToFloat(view_.Edit2Text()));
-  if (values.xlL < kMinAxisLength) values.xlL = kMinAxisLength;
-  values.meaning = MeaningFromIndex(view_.ComboBox1Index());
-  values.way = WayFromIndex(view_.ComboBox2Index());
+TParabolaRequest TForm1::ReadBoxes() const {
+  TParabolaRequest request;
+  request.meaning = MeaningFromIndex(view_.ComboBox1Index());
+  request.making.way = WayFromIndex(view_.ComboBox2Index());
+  std::int32_t divisions = TextToInt(view_.Edit1Text());
+  if (divisions < kFewestDivisions) divisions = kFewestDivisions;
+  if (divisions > kMostDivisions) divisions = kMostDivisions;
+  request.making.divisions = divisions;
   // Not clamped: a tolerance that is not a positive number refuses the curve.
-  values.tolerance = TextToFloat(view_.Edit3Text());
-  return values;
+  request.making.tolerance = TextToFloat(view_.Edit3Text());
+  request.auxiliary = view_.CheckBox1Checked();
+  request.auxiliaryLength = std::fabs(TextToFloat(view_.Edit2Text()));
+  if (request.auxiliaryLength < kMinAxisLength) request.auxiliaryLength = kMinAxisLength;
+  return request;
+}
+
+TParabolaRequest TForm1::Request() const {
+  TParabolaRequest request;
+  request.meaning = meaning;
+  request.making = TCurveMaking{way, sep, tolerance};
+  request.auxiliary = xln;
+  request.auxiliaryLength = xlL;
+  return request;
 }
 
 TParabola TForm1::PreviewParabola() const {
   if (!GD) return TParabola{};
-  const TValues values = ReadBoxes();
-  return ConstructParabola(*GD, values.meaning, TCurveMaking{values.way, values.sep, values.tolerance}, values.xln,
-                           values.xlL);
+  return ConstructParabola(*GD, ReadBoxes());
 }
 
 void TForm1::UpdatePreview() {
@@ -210,18 +218,19 @@ void TForm1::UpdatePreview() {
 
 void TForm1::Button1Click() {
   try {
-    const TValues values = ReadBoxes();
+    const TParabolaRequest request = ReadBoxes();
     // Enter presses OK even where the button is greyed: no such parabola, nothing to draw.
-    if (GD && RefusalFor(*GD, values.meaning) != TRefusal::kNone) return;
-    if (GD && values.way != TFitWay::kDivisions && PreviewParabola().refusal != TRefusal::kNone) return;
-    sep = values.sep;
-    xln = values.xln;
-    xlL = values.xlL;
-    meaning = values.meaning;
-    way = values.way;
+    if (GD && RefusalFor(*GD, request.meaning) != TRefusal::kNone) return;
+    if (GD && request.making.way != TFitWay::kDivisions && PreviewParabola().refusal != TRefusal::kNone) return;
+    sep = request.making.divisions;
+    xln = request.auxiliary;
+    xlL = request.auxiliaryLength;
+    meaning = request.meaning;
+    way = request.making.way;
     // By divisions the tolerance box is greyed: what it holds is kept only
     // when it is a tolerance at all.
-    if (values.tolerance > 0 && std::isfinite(values.tolerance)) tolerance = values.tolerance;
+    const double typed = request.making.tolerance;
+    if (typed > 0 && std::isfinite(typed)) tolerance = typed;
     OKflag = true;
   } catch (const std::bad_alloc&) {
     // Values that could not be read are not drawn: the form closes as on Cancel.
@@ -309,7 +318,7 @@ void TForm1::SaveDatFile() {
 void TForm1::RunGaibuProc() {
   if (!GD) return;
   view_.SetLabelMText(kWorking);
-  AppendParabolaCommands(*GD, meaning, TCurveMaking{way, sep, tolerance}, xln, xlL);
+  AppendParabolaCommands(*GD, ConstructParabola(*GD, Request()));
   view_.SetLabelMText(kWritingFile);
   GD->SaveTempFile(AppDir + kExchangeFileName, files_);
 }

@@ -70,6 +70,8 @@ class TForm1 {
   void SaveDatFile();
   /// Builds the parabola's commands and saves them over the exchange file.
   void RunGaibuProc();
+  /// The request of the stored values: what OK draws.
+  TParabolaRequest Request() const;
 
   std::u16string AppDir;  ///< the executable's folder with a trailing separator
   std::u16string DatFile;
@@ -88,16 +90,9 @@ class TForm1 {
   std::unique_ptr<TGaibuData> GD;
 
  private:
-  /// The three values as OK reads the boxes: converted, then clamped.
-  struct TValues {
-    std::int32_t sep;
-    bool xln;
-    double xlL;
-    TPointsMeaning meaning;
-    TFitWay way;
-    double tolerance;
-  };
-  TValues ReadBoxes() const;
+  /// The request as OK reads the boxes: converted, then clamped (all but the
+  /// tolerance, which refuses the curve when it is no positive number).
+  TParabolaRequest ReadBoxes() const;
   /// The check box's caption and the length box follow the meaning.
   void ShowMeaning(TPointsMeaning shown);
   /// The divisions box and the tolerance box follow the way.

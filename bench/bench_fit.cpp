@@ -52,7 +52,7 @@ TParabola Timed(const TGaibuData& gd, const Curve& c, const TCurveMaking& making
   best = 1e300;
   for (int run = 0; run < runs; ++run) {
     const Clock::time_point t0 = Clock::now();
-    parabola = ConstructParabola(gd, c.meaning, making, false, 0);
+    parabola = ConstructParabola(gd, {c.meaning, making, false, 0});
     best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   return parabola;

@@ -102,7 +102,7 @@ int Run(const std::vector<std::u16string>& args) {
         TPreview preview;
         // Every other run one division fewer or a hair finer, as typing changes the box.
         const TCurveMaking making{w.way, kMostDivisions - run % 2, size * 1e-6 * (1 - 1e-9 * (run % 2))};
-        preview.parabola = ConstructParabola(gd, m.meaning, making, true, 100);
+        preview.parabola = ConstructParabola(gd, {m.meaning, making, true, 100});
         const Clock::time_point t1 = Clock::now();
         drawn = preview.parabola.arcs.empty() ? preview.parabola.curve.size() : preview.parabola.arcs.size();
         const std::u16string text =

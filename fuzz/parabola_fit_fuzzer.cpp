@@ -88,7 +88,7 @@ void ArcAt(const TChainArc& arc, Real share, Real& x, Real& y, Real& heading) {
 }
 
 void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double tolerance, bool xln) {
-  const TParabola parabola = ConstructParabola(gd, meaning, TCurveMaking{way, 7, tolerance}, xln, 10);
+  const TParabola parabola = ConstructParabola(gd, {meaning, {way, 7, tolerance}, xln, 10});
   const bool goodTolerance = tolerance > 0 && std::isfinite(tolerance);
   if (!goodTolerance && parabola.refusal != TRefusal::kNone) {
     // The points' own refusal comes first; else the tolerance's.
@@ -104,7 +104,7 @@ void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double 
   Check(parabola.curve.size() + parabola.arcs.size() <= static_cast<std::size_t>(kMostFitEntities));
   Check(parabola.curve.empty() != parabola.arcs.empty());
 
-  const TParabolaArc& arc = parabola.arc;
+  const TParabolaArc arc = parabola.exact.Arc();
   const Curve curve{arc.sx, arc.sy, arc.tx, arc.ty, arc.ex, arc.ey};
   // What rounding to doubles may add, in the curve's own magnitude.
   const Real rounding = 64 * curve.Magnitude() * DBL_EPSILON;

@@ -172,7 +172,7 @@ bool SameLines(const std::vector<TParabolaLine>& a, const std::vector<TParabolaL
 // whose corners need no second search, and receives this one's.
 void CheckConstruction(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL,
                        const bool given[3], std::vector<TParabolaLine>& onCurve) {
-  const TParabola parabola = ConstructParabola(gd, meaning, sep, xln, xlL);
+  const TParabola parabola = ConstructParabola(gd, {meaning, {TFitWay::kDivisions, sep}, xln, xlL});
   const double deviation = LargestDeviation(parabola);
   Check(std::isfinite(deviation) && deviation >= 0);
   Check(parabola.meaning == meaning);
@@ -201,7 +201,7 @@ void CheckConstruction(const TGaibuData& gd, TPointsMeaning meaning, std::int32_
   // The curve as the points define it: for the tangents the points
   // themselves, through a point the arc the construction found, whose ends
   // must still be the given ones.
-  const TParabolaArc& arc = parabola.arc;
+  const TParabolaArc arc = parabola.exact.Arc();
   Check(arc.sx == s.x && arc.sy == s.y && arc.ex == e.x && arc.ey == e.y);
   if (meaning == TPointsMeaning::kTangents) Check(arc.tx == p1.x && arc.ty == p1.y);
   const Curve curve{arc.sx, arc.sy, arc.tx, arc.ty, arc.ex, arc.ey};

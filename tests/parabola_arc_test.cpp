@@ -40,7 +40,7 @@ void Give(TGaibuData& g, const Triple& in) {
 TParabola Build(const Triple& in, TPointsMeaning meaning, std::int32_t sep, bool xln = true, double xlL = 100) {
   TGaibuData g;
   Give(g, in);
-  return ConstructParabola(g, meaning, sep, xln, xlL);
+  return ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, xln, xlL});
 }
 
 // The corners of the curve's lines, the start first.
@@ -227,14 +227,14 @@ TEST(ParabolaRefusal, WhereNoSuchParabolaExistsNothingIsWritten) {
     TGaibuData g;
     Give(g, c.in);
     EXPECT_EQ(RefusalFor(g, c.meaning), c.refusal);
-    const TParabola parabola = ConstructParabola(g, c.meaning, 7, true, 100);
+    const TParabola parabola = ConstructParabola(g, {c.meaning, {TFitWay::kDivisions, 7}, true, 100});
     EXPECT_EQ(parabola.refusal, c.refusal);
     if (c.refusal == TRefusal::kNone) continue;
     EXPECT_TRUE(parabola.curve.empty());
     EXPECT_TRUE(parabola.auxiliary.empty());
     GaibuProbe probe;
     Give(probe, c.in);
-    AppendParabolaCommands(probe, c.meaning, 7, true, 100);
+    AppendParabolaCommands(probe, ConstructParabola(probe, {c.meaning, {TFitWay::kDivisions, 7}, true, 100}));
     EXPECT_TRUE(probe.Lines().empty());
     EXPECT_EQ(DivisionsForTolerance(probe, c.meaning, 1), kMostDivisions);
   }
@@ -310,7 +310,7 @@ TEST(ParabolaArcCommands, TheAuxiliaryLinesComeBeforeTheCurveInColourNine) {
   g.CurLGrp = 2, g.CurLay = 11, g.CurLtp = 4, g.CurWid = 3, g.CurCol = 5;
   g.WidF = true;
   g.S_Init();
-  AppendParabolaCommands(g, TPointsMeaning::kTangents, 5, true, 100);
+  AppendParabolaCommands(g, ConstructParabola(g, {TPointsMeaning::kTangents, {TFitWay::kDivisions, 5}, true, 100}));
   std::vector<std::string> lines;
   for (const std::u16string& line : g.Lines()) lines.push_back(U8(line));
   ASSERT_EQ(lines.size(), 13u);
@@ -337,7 +337,10 @@ TEST(CrossBuild, ParabolaMeaningReplies) {
     g.Zusun = next() % 2;
     g.S_Init();
     const std::int32_t sep = 3 + static_cast<std::int32_t>(next() % 60);
-    const TParabola parabola = ConstructParabola(g, meaning, sep, next() % 3 != 0, (1 + next() % 1000) / 7.0);
+    // The length is drawn before the check box, as the digest has always had them.
+    const double length = (1 + next() % 1000) / 7.0;
+    const bool auxiliary = next() % 3 != 0;
+    const TParabola parabola = ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, auxiliary, length});
     AppendParabolaCommands(g, parabola);
     lines.push_back(u"# " + IntToText(i) + u" refusal " + IntToText(static_cast<std::int32_t>(parabola.refusal)) +
                     u" deviation " + FloatToText(LargestDeviation(parabola)) + u" divisions " +

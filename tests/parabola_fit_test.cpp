@@ -56,7 +56,7 @@ void Give(TGaibuData& g, const Triple& in) {
 TParabola Fit(const Case& c, TFitWay way, double tolerance, bool xln = false) {
   TGaibuData g;
   Give(g, c.points);
-  return ConstructParabola(g, c.meaning, TCurveMaking{way, 7, tolerance}, xln, 100);
+  return ConstructParabola(g, {c.meaning, {way, 7, tolerance}, xln, 100});
 }
 
 // The exact curve, worked out here on its own: the arc's B(t) from its three
@@ -204,12 +204,12 @@ double DistanceToCurve(const Exact& curve, double x, double y, long double t1, l
 TEST(FewestLines, NoneFewerOnAFineGridOfCornersAndEachWithinTheTolerance) {
   for (const Case& c : kCases) {
     for (const double relative : {3e-2, 3e-3, 1e-3}) {
-      const Exact probe(Fit(c, TFitWay::kFewestLines, 1).arc);
+      const Exact probe(Fit(c, TFitWay::kFewestLines, 1).exact.Arc());
       const double tolerance = relative * probe.Size();
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(relative));
       const TParabola parabola = Fit(c, TFitWay::kFewestLines, tolerance);
       ASSERT_EQ(parabola.refusal, TRefusal::kNone);
-      const Exact curve(parabola.arc);
+      const Exact curve(parabola.exact.Arc());
       const std::vector<TParabolaLine>& lines = parabola.curve;
       ASSERT_FALSE(lines.empty());
       // The ends exactly as indicated; corners joined; every line within.
@@ -279,7 +279,7 @@ TEST(FewestLines, NoneFewerOnAFineGridOfCornersAndEachWithinTheTolerance) {
 TEST(TangentArcs, WithinTheToleranceBothWaysTangentAtEveryJointAndAtTheEnds) {
   for (const Case& c : kCases) {
     for (const double relative : {1e-2, 1e-3, 1e-4, 1e-6}) {
-      const Exact probe(Fit(c, TFitWay::kTangentArcs, 1).arc);
+      const Exact probe(Fit(c, TFitWay::kTangentArcs, 1).exact.Arc());
       const double size = probe.Size();
       const double tolerance = relative * size;
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(relative));
@@ -288,7 +288,7 @@ TEST(TangentArcs, WithinTheToleranceBothWaysTangentAtEveryJointAndAtTheEnds) {
       ASSERT_TRUE(parabola.curve.empty());
       const std::vector<TChainArc>& arcs = parabola.arcs;
       ASSERT_GE(arcs.size(), 2u);
-      const Exact curve(parabola.arc);
+      const Exact curve(parabola.exact.Arc());
 
       // Joined, and without a kink, from the start's tangent to the end's.
       const TPointD first = ArcPointAt(arcs.front(), 0), last = ArcPointAt(arcs.back(), 1);
@@ -360,7 +360,7 @@ TEST(TangentArcs, AnArmShorterThanItsPointsDigitsKeepsItsTangentsAndEveryArcItsS
   ASSERT_EQ(parabola.refusal, TRefusal::kNone);
   const std::vector<TChainArc>& arcs = parabola.arcs;
   ASSERT_GE(arcs.size(), 4u);
-  const Exact curve(parabola.arc);
+  const Exact curve(parabola.exact.Arc());
   EXPECT_LE(AngleBetween(ArcHeading(arcs.front(), 0), curve.Heading(0)), 1e-9);
   EXPECT_LE(AngleBetween(ArcHeading(arcs.back(), 1), curve.Heading(1)), 1e-9);
   for (std::size_t i = 0; i < arcs.size(); ++i) {
@@ -380,7 +380,7 @@ TEST(TangentArcs, AnArmShorterThanItsPointsDigitsKeepsItsTangentsAndEveryArcItsS
 TEST(TangentArcs, FewerThanTheFewestLinesAndHalfAsManyWhereTheLinesAreMany) {
   for (const Case& c : kCases) {
     for (const double relative : {1e-3, 1e-4, 1e-5, 1e-6}) {
-      const double tolerance = relative * Exact(Fit(c, TFitWay::kFewestLines, 1).arc).Size();
+      const double tolerance = relative * Exact(Fit(c, TFitWay::kFewestLines, 1).exact.Arc()).Size();
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(relative));
       const std::size_t lines = Fit(c, TFitWay::kFewestLines, tolerance).curve.size();
       const std::size_t arcs = Fit(c, TFitWay::kTangentArcs, tolerance).arcs.size();
@@ -400,7 +400,7 @@ TEST(FitWithinATolerance, WrittenAsLinesOrUntiltedArcsAfterTheAuxiliaryLines) {
     GaibuProbe g;
     Give(g, arch.points);
     g.S_Init();
-    const TParabola parabola = ConstructParabola(g, arch.meaning, TCurveMaking{way, 7, 0.01}, true, 10);
+    const TParabola parabola = ConstructParabola(g, {arch.meaning, {way, 7, 0.01}, true, 10});
     AppendParabolaCommands(g, parabola);
     std::vector<std::string> lines;
     for (const std::u16string& line : g.Lines()) lines.push_back(test::U8(line));
@@ -444,7 +444,7 @@ TEST(FitWithinATolerance, BadAndExtremeTolerancesAndCurves) {
       const TParabola wide = Fit(c, way, 1e6);
       ASSERT_EQ(wide.refusal, TRefusal::kNone) << c.name;
       long double t;
-      const bool inside = VertexInside(Exact(wide.arc), t);
+      const bool inside = VertexInside(Exact(wide.exact.Arc()), t);
       if (way == TFitWay::kFewestLines) {
         EXPECT_EQ(wide.curve.size(), inside ? 2u : 1u) << c.name;
       }
@@ -499,7 +499,7 @@ TEST(CrossBuild, ParabolaFitReplies) {
     GaibuProbe g;
     Give(g, in);
     g.S_Init();
-    const TParabola parabola = ConstructParabola(g, meaning, TCurveMaking{way, 7, tolerance}, next() % 2 != 0, 5);
+    const TParabola parabola = ConstructParabola(g, {meaning, {way, 7, tolerance}, next() % 2 != 0, 5});
     AppendParabolaCommands(g, parabola);
     lines.push_back(u"# " + IntToText(i) + u" refusal " + IntToText(static_cast<std::int32_t>(parabola.refusal)) +
                     u" deviation " + FloatToText(LargestDeviation(parabola)));

@@ -71,7 +71,8 @@ void Fill(TGaibuData& g, const Input& in) {
   g.CurLGrp = in.lgrp, g.CurLay = in.lay, g.CurLtp = in.ltp, g.CurWid = in.wid, g.CurCol = in.col;
   g.WidF = true;
   g.S_Init();
-  AppendParabolaCommands(g, in.sep, in.xln, in.xlL);
+  AppendParabolaCommands(
+      g, ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, in.sep}, in.xln, in.xlL}));
 }
 
 // A line of four numbers without key is a segment.
@@ -469,9 +470,10 @@ void GivePoints(TGaibuData& g, const Input& in) {
 // its ends, found by sampling the arc densely in the drawing and measuring
 // each sample's distance from the line.
 long double SampledDeviation(const TParabola& parabola) {
-  const TRotation back(-parabola.theta);
+  const TParabolaFrame& frame = parabola.exact.Frame();
+  const TRotation back(-frame.theta);
   return test::SampledDistanceFromLines(parabola.curve, [&](long double u, long double& x, long double& y) {
-    const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(parabola.k * u * u));
+    const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(frame.k * u * u));
     x = static_cast<long double>(parabola.point1.x) + at.x;
     y = static_cast<long double>(parabola.point1.y) + at.y;
   });
@@ -500,7 +502,7 @@ TEST(ParabolaDeviation, EqualsTheDistanceOfTheArcFromItsLines) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(sep) + " divisions");
       TGaibuData g;
       GivePoints(g, c.in);
-      const TParabola parabola = ConstructParabola(g, sep, true, 100);
+      const TParabola parabola = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, true, 100});
       const double deviation = LargestDeviation(parabola);
       const long double sampled = SampledDeviation(parabola);
       const double scale = Distance(c.in.p, c.in.v) + Distance(c.in.q, c.in.v);
@@ -517,7 +519,7 @@ TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
     GaibuProbe g;
     GivePoints(g, in);
     g.S_Init();
-    const TParabola parabola = ConstructParabola(g, sep, false, 100);
+    const TParabola parabola = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 100});
     AppendParabolaCommands(g, parabola);
     const Reply r = Construct([&] {
       Input copy = in;
@@ -532,7 +534,7 @@ TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
   Input same;
   same.v = same.p = same.q = {3, 4};
   GivePoints(g, same);
-  const TParabola none = ConstructParabola(g, 7, true, 100);
+  const TParabola none = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, 7}, true, 100});
   EXPECT_EQ(WrittenLineCount(none), 0);
   EXPECT_EQ(LargestDeviation(none), 0);
 }
@@ -542,13 +544,15 @@ TEST(ParabolaDeviation, TheFewestDivisionsWithinATolerance) {
   in.v = {0, 0}, in.p = {-10, 10}, in.q = {4, 1.6};
   TGaibuData g;
   GivePoints(g, in);
-  auto deviation = [&g](std::int32_t sep) { return LargestDeviation(ConstructParabola(g, sep, false, 1)); };
+  auto deviation = [&g](std::int32_t sep) {
+    return LargestDeviation(ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 1}));
+  };
   // Deviations need not fall with every division: a step that the vertex
   // splits in two draws closer to the curve than the next count may.
   for (const std::int32_t d : {3, 4, 5, 17, 250, 9999}) {
     SCOPED_TRACE(d);
     const double e = deviation(d);
-    const std::int32_t found = DivisionsForTolerance(g, e);
+    const std::int32_t found = DivisionsForTolerance(g, TPointsMeaning::kVertex, e);
     EXPECT_LE(found, d);
     EXPECT_LE(deviation(found), e);
     // Every count below is farther off (near the top, a window of them).
@@ -556,10 +560,10 @@ TEST(ParabolaDeviation, TheFewestDivisionsWithinATolerance) {
       ASSERT_GT(deviation(fewer), e) << fewer;
     }
   }
-  EXPECT_EQ(DivisionsForTolerance(g, deviation(3) * 2), 3);
-  EXPECT_EQ(DivisionsForTolerance(g, deviation(3)), 3);
-  EXPECT_EQ(DivisionsForTolerance(g, deviation(10000) / 2), 10000);
-  EXPECT_EQ(DivisionsForTolerance(g, 1e-300), 10000);
+  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, deviation(3) * 2), 3);
+  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, deviation(3)), 3);
+  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, deviation(10000) / 2), 10000);
+  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, 1e-300), 10000);
 }
 
 // Writes the replies of many constructions into one file, and two replies as

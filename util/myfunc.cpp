@@ -29,6 +29,9 @@ TRotation::TRotation(double angle) {
   cosine_ = platform::CosX87(a);
 }
 
+long double SinExtended(long double radians) { return platform::SinX87(radians); }
+long double CosExtended(long double radians) { return platform::CosX87(radians); }
+
 TPointD TRotation::Apply(double x, double y, double cx, double cy) const {
   const long double dx = static_cast<long double>(x) - cx;
   const long double dy = static_cast<long double>(y) - cy;

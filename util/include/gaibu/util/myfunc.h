@@ -44,6 +44,12 @@ class TRotation {
   long double sine_, cosine_;
 };
 /// Distance between two points, computed in extended precision.
+/// Sine and cosine of an angle in radians in extended precision, by the x87
+/// unit's own instructions on every build (as TRotation takes them), so that
+/// every build computes the same digits.
+long double SinExtended(long double radians);
+long double CosExtended(long double radians);
+
 double PointDistance(double x1, double y1, double x2, double y2);
 
 std::int32_t TextLength(std::u16string_view text);

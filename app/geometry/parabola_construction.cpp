@@ -1,0 +1,139 @@
+#include "parabola_construction.h"
+
+#include <cmath>
+
+namespace {
+
+using Real = long double;
+
+TPointD Rounded(Real x, Real y) { return {static_cast<double>(x), static_cast<double>(y)}; }
+
+bool Finite(const TPointD& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(const TSegment& line) { return Finite(line.from) && Finite(line.to); }
+
+// A double never below the extended value: the deviation is a bound.
+double RoundedUp(Real value) {
+  double rounded = static_cast<double>(value);
+  if (rounded < value) rounded = std::nextafter(rounded, HUGE_VAL);
+  return rounded;
+}
+
+// The auxiliary lines of the curve: the axis through the vertex, of the
+// given length and centred on it; the two tangents at the ends; or the
+// horizontal tangent at the vertex of an upright curve, centred on it (none
+// for a straight one, which has no vertex).
+void AddAuxiliary(const TParabolaRequest& request, TParabola& parabola) {
+  const double length = request.auxiliaryLength;
+  switch (request.meaning) {
+    case TPointsMeaning::kVertex: {
+      const TParabolaFrame& frame = parabola.exact.Frame();
+      parabola.auxiliary.push_back(TSegment{frame.ToDrawing(static_cast<double>(-static_cast<Real>(length) / 2), 0),
+                                            frame.ToDrawing(static_cast<double>(static_cast<Real>(length) / 2), 0)});
+      return;
+    }
+    case TPointsMeaning::kTangents:
+      parabola.auxiliary.push_back(TSegment{parabola.start, parabola.point1});
+      parabola.auxiliary.push_back(TSegment{parabola.point1, parabola.end});
+      return;
+    case TPointsMeaning::kThrough:
+      break;
+  }
+  Real t = 0;
+  if (!parabola.exact.VertexParameter(t)) return;
+  Real x, y;
+  ArcPoint(parabola.exact.Arc(), t, x, y);
+  const Real half = static_cast<Real>(length) / 2;
+  const TSegment line{Rounded(x - half, y), Rounded(x + half, y)};
+  // A vertex beyond the range of doubles has no line that can be written.
+  if (Finite(line)) parabola.auxiliary.push_back(line);
+}
+
+// The curve in equal steps. By the vertex every corner is kept (the writer
+// leaves out what it cannot write); a curve of the other meanings that
+// bulges beyond the doubles cannot be drawn at all.
+void MakeInSteps(const TParabolaRequest& request, TParabola& parabola) {
+  const std::int32_t sep = request.making.divisions;
+  parabola.curve.reserve(static_cast<std::size_t>(sep < 1 ? 1 : sep) + 1);
+  const bool keepsEveryCorner = request.meaning == TPointsMeaning::kVertex;
+  bool finite = true;
+  WalkEqualSteps(parabola.exact, sep, [&parabola, &finite, keepsEveryCorner](const TParabolaLine& line) {
+    finite = keepsEveryCorner || Finite(line.to);
+    if (finite) parabola.curve.push_back(line);
+    return finite;
+  });
+  if (!finite) {
+    parabola.curve.clear();
+    parabola.refusal = TRefusal::kOutOfRange;
+  }
+}
+
+// The curve within a tolerance, by the fewest lines or by tangent arcs.
+void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
+  const double tolerance = request.making.tolerance;
+  if (!(tolerance > 0) || !std::isfinite(tolerance)) {
+    parabola.refusal = TRefusal::kToleranceNotPositive;
+    return;
+  }
+  const TParabolaArc arc = parabola.exact.Arc();
+  TFitCurve fitCurve = FitCurveOf(arc, parabola.start, parabola.end);
+  // By the vertex, the vertex corner is the indicated point itself, where the
+  // frame found puts the curve's vertex there (it does but for points that
+  // coincide or lie below the search's resolution; then the curve's own
+  // vertex is taken, so that the lines stay on the curve they stand for).
+  if (request.meaning == TPointsMeaning::kVertex && fitCurve.hasVertex) {
+    const Real size =
+        PointDistance(parabola.start.x, parabola.start.y, parabola.point1.x, parabola.point1.y) +
+        static_cast<Real>(PointDistance(parabola.end.x, parabola.end.y, parabola.point1.x, parabola.point1.y));
+    const double off = PointDistance(fitCurve.vertex.x, fitCurve.vertex.y, parabola.point1.x, parabola.point1.y);
+    if (off <= 1e-9L * size) fitCurve.vertex = parabola.point1;
+  }
+  const TFit fit = request.making.way == TFitWay::kTangentArcs ? FitTangentArcs(fitCurve, tolerance)
+                                                               : FitFewestLines(fitCurve, tolerance);
+  if (!fit.held) {
+    const bool finite = std::isfinite(arc.tx) && std::isfinite(arc.ty);
+    parabola.refusal = finite ? TRefusal::kToleranceTooFine : TRefusal::kOutOfRange;
+    return;
+  }
+  for (std::size_t i = 0; i + 1 < fit.corners.size(); ++i) {
+    const TFitCorner& from = fit.corners[i];
+    const TFitCorner& to = fit.corners[i + 1];
+    parabola.curve.push_back(TParabolaLine{from.at, to.at, static_cast<double>(from.t), static_cast<double>(to.t)});
+  }
+  parabola.arcs = fit.arcs;
+  parabola.fitDeviation = RoundedUp(fit.deviation);
+}
+
+}  // namespace
+
+TRefusal CurveOf(const TIndicatedPoints& points, TPointsMeaning meaning, TParabolaCurve& curve) {
+  if (meaning == TPointsMeaning::kVertex) {
+    curve = TParabolaCurve(FrameThrough(points.point1, points.start, points.end));
+    return TRefusal::kNone;
+  }
+  if (!(points.given[0] && points.given[1] && points.given[2])) return TRefusal::kPointsMissing;
+  TParabolaArc arc;
+  const TRefusal refusal = meaning == TPointsMeaning::kTangents
+                               ? ArcFromTangents(points.point1, points.start, points.end, arc)
+                               : ArcThrough(points.point1, points.start, points.end, arc);
+  if (refusal == TRefusal::kNone) curve = TParabolaCurve(arc, points.start, points.end);
+  return refusal;
+}
+
+TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& request) {
+  TParabola parabola;
+  parabola.meaning = request.meaning;
+  parabola.way = request.making.way;
+  for (int i = 0; i < 3; ++i) parabola.pointsGiven[i] = points.given[i];
+  parabola.point1 = points.point1;
+  parabola.start = points.start;
+  parabola.end = points.end;
+  parabola.refusal = CurveOf(points, request.meaning, parabola.exact);
+  if (parabola.refusal != TRefusal::kNone) return parabola;
+  if (request.making.way == TFitWay::kDivisions) {
+    MakeInSteps(request, parabola);
+  } else {
+    MakeWithinTolerance(request, parabola);
+  }
+  if (parabola.refusal == TRefusal::kNone && request.auxiliary) AddAuxiliary(request, parabola);
+  return parabola;
+}

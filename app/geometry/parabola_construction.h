@@ -1,0 +1,86 @@
+// What the user chose, and the parabola it makes of three indicated points:
+// the curve's lines or arcs and the auxiliary lines, or why there is none.
+// The writer, the preview, the readout and the headless front end all take
+// this one result. No window and no file here.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "gaibu/util/myfunc.h"
+#include "parabola_arc.h"
+#include "parabola_curve.h"
+#include "parabola_fit.h"
+
+/// A line drawn in the auxiliary colour.
+struct TSegment {
+  TPointD from, to;
+};
+
+/// How OK makes the curve: in a number of equal steps, or within a tolerance
+/// (in the drawing's unit) by the fewest lines or by tangent arcs.
+struct TCurveMaking {
+  TFitWay way = TFitWay::kDivisions;
+  std::int32_t divisions = 7;
+  double tolerance = 0.01;
+};
+
+/// Everything the user chose for one parabola.
+struct TParabolaRequest {
+  TPointsMeaning meaning = TPointsMeaning::kVertex;  ///< what indicated point 1 stands for
+  TCurveMaking making;
+  /// The auxiliary lines in colour 9: the axis through the vertex, the two
+  /// tangents at the ends, or the horizontal tangent at the vertex.
+  bool auxiliary = true;
+  double auxiliaryLength = 100;  ///< of the axis or the horizontal tangent
+};
+
+/// The indicated points 1, 2 (the start) and 3 (the end) as the host gave them.
+struct TIndicatedPoints {
+  bool given[3] = {false, false, false};
+  TPointD point1, start, end;  ///< (0, 0) where not given
+};
+
+/// What the construction chose and the lines it draws, before any command:
+/// the writer and the dialog's preview both take it.
+struct TParabola {
+  TPointsMeaning meaning = TPointsMeaning::kVertex;
+  /// Why no curve of the meaning passes the points; when not kNone there are
+  /// no lines and OK writes nothing.
+  TRefusal refusal = TRefusal::kNone;
+  bool pointsGiven[3] = {false, false, false};  ///< the host gave point 1, the start, the end point
+  TPointD point1, start, end;                   ///< the indicated points 1, 2 and 3 ((0, 0) when missing)
+  /// The exact curve the lines and arcs stand for.
+  TParabolaCurve exact;
+  /// In colour 9 before the curve: the axis through the vertex, or the two
+  /// tangents at the ends, or the horizontal tangent at the vertex.
+  std::vector<TSegment> auxiliary;
+  std::vector<TParabolaLine> curve;  ///< from the start point to the end point
+  TFitWay way = TFitWay::kDivisions;
+  /// By tangent arcs: the arcs from the start point to the end point (a
+  /// straight curve is one line of `curve` instead).
+  std::vector<TChainArc> arcs;
+  /// Within a tolerance: the largest distance between what is drawn and the
+  /// parabola, both ways, never below the true value.
+  double fitDeviation = 0;
+
+  bool AllPointsGiven() const { return pointsGiven[0] && pointsGiven[1] && pointsGiven[2]; }
+};
+
+/// The exact curve of the points read with the meaning of point 1; why not,
+/// when they make none. By the vertex any points make one (the missing ones
+/// are at (0, 0)): the frame is searched numerically, and where the search
+/// ends at an angle whose parabola misses a point, an exact solution through
+/// both points takes its place.
+TRefusal CurveOf(const TIndicatedPoints& points, TPointsMeaning meaning, TParabolaCurve& curve);
+
+/// The parabola of the points read as the request says, made in equal steps
+/// (sep + 1 lines when a step passes over the vertex) or within the
+/// tolerance by the fewest lines or by tangent arcs, the vertex a corner or
+/// joint when it lies inside; the first corner is the start point and the
+/// last the end point, as given. A tolerance that is not a positive finite
+/// number, or that would need more than kMostFitEntities lines or arcs,
+/// refuses the parabola. With the auxiliary lines when asked for: by the
+/// vertex the axis, by the end tangents the two tangents (the length
+/// unused), through a point the horizontal tangent at the vertex.
+TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& request);
