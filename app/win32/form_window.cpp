@@ -1,71 +1,35 @@
 #include "form_window.h"
 
-#include <imm.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <string>
+#include <vector>
 
 #include "form.h"
+#include "preview_painter.h"
 #include "window_placement.h"
+#include "window_text.h"
 #include "resource.h"
 
-static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows text is UTF-16");
-
 namespace {
-
-const wchar_t kFormClass[] = L"ZentoParabolaForm";
-const wchar_t kPanelClass[] = L"ZentoParabolaPanel";
-const wchar_t kPreviewClass[] = L"ZentoParabolaPreview";
 
 /// The background of the form and both panels: a pale green.
 const COLORREF kPaleGreen = RGB(192, 220, 192);
 
-/// The layout at 96 DPI; at any other DPI every length is scaled by DPI / 96.
-/// The document's controls fill the left 439 pixels, the preview the rest.
-const int kClientWidth = 703;
-const int kClientHeight = 183;
-const int kFontHeight = 13;
+/// Sets a control's text, when there is the control.
+void SetText(HWND control, const std::u16string& text) {
+  if (control) ::SetWindowTextW(control, Wide(text.c_str()));
+}
 
-/// The preview's colours: the drawing's white paper, the curve in black, the
-/// axis in the auxiliary lines' pink, the indicated points in red.
-const COLORREF kPaper = RGB(255, 255, 255);
-const COLORREF kCurveColour = RGB(0, 0, 0);
-const COLORREF kAxisColour = RGB(255, 0, 255);
-const COLORREF kPointColour = RGB(224, 0, 0);
-const COLORREF kFrameColour = RGB(128, 128, 128);
+void Enable(HWND control, bool enabled) {
+  if (control) ::EnableWindow(control, enabled ? TRUE : FALSE);
+}
 
-const DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-const DWORD kFormExStyle = WS_EX_APPWINDOW;
-const DWORD kPanelStyle = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
-// Dialog navigation (Tab, access keys) reaches into the panels' controls.
-const DWORD kPanelExStyle = WS_EX_CONTROLPARENT;
-// Labels keep their text on one line (see FitLabel) and show
-// "&" as it is: only the buttons have access keys.
-const DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
-const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+/// A list's chosen item; 0 when none is chosen or there is no list.
+int ListIndex(HWND list) {
+  const LRESULT index = list ? ::SendMessageW(list, CB_GETCURSEL, 0, 0) : CB_ERR;
+  return index == CB_ERR ? 0 : static_cast<int>(index);
+}
 
-const int kIdNone = -1;
-const int kIdEdit1 = 101;
-const int kIdCheckBox1 = 102;
-const int kIdEdit2 = 103;
-const int kIdPreview = 104;
-const int kIdReadout = 105;
-const int kIdComboBox1 = 106;
-const int kIdComboBox2 = 107;
-const int kIdEdit3 = 108;
-
-const wchar_t* Wide(const char16_t* text) { return reinterpret_cast<const wchar_t*>(text); }
-
-std::u16string WindowText(HWND hwnd) {
-  if (!hwnd) return {};
-  const int length = ::GetWindowTextLengthW(hwnd);
-  if (length <= 0) return {};
-  std::u16string text(static_cast<std::size_t>(length), u'\0');
-  const int got = ::GetWindowTextW(hwnd, reinterpret_cast<wchar_t*>(&text[0]), length + 1);
-  text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return text;
+void SetListIndex(HWND list, int index) {
+  if (list) ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 /// Sets a label's text and paints it before returning: while the form's close
@@ -74,58 +38,6 @@ void SetLabelNow(HWND label, const std::u16string& text) {
   if (!label) return;
   ::SetWindowTextW(label, Wide(text.c_str()));
   ::RedrawWindow(label, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-}
-
-/// A label grows to the width of its text, so that a text wider than the one
-/// the layout was made with is not cut off; it never shrinks below its layout width.
-/// The text is measured as the label draws it: the "&" of an access key takes
-/// no room, it underlines the letter after it.
-void FitLabel(HWND label, HFONT font) {
-  if (!label) return;
-  const std::u16string text = WindowText(label);
-  const bool prefix = (::GetWindowLongPtrW(label, GWL_STYLE) & SS_NOPREFIX) == 0;
-  HDC dc = ::GetDC(label);
-  HGDIOBJ old = ::SelectObject(dc, font);
-  RECT extent{};
-  ::DrawTextW(dc, reinterpret_cast<const wchar_t*>(text.c_str()), static_cast<int>(text.size()), &extent,
-              DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
-  ::SelectObject(dc, old);
-  ::ReleaseDC(label, dc);
-  RECT rect;
-  ::GetClientRect(label, &rect);
-  if (extent.right > rect.right) {
-    ::SetWindowPos(label, nullptr, 0, 0, extent.right, rect.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-}
-
-// The per-monitor DPI functions of Windows 10, looked up at run time so that
-// the program still starts where they are missing (the DPI is then the
-// screen's).
-using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-
-template <typename Function>
-Function User32Function(const char* name) {
-  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
-  return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name))) : nullptr;
-}
-
-int DpiOf(HWND hwnd) {
-  static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
-  if (getDpiForWindow && hwnd) {
-    const UINT dpi = getDpiForWindow(hwnd);
-    if (dpi > 0) return static_cast<int>(dpi);
-  }
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen) ::ReleaseDC(nullptr, screen);
-  return dpi > 0 ? dpi : 96;
-}
-
-HFONT CreateFormFont(int dpi) {
-  return ::CreateFontW(-::MulDiv(kFontHeight, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       L"Tahoma");
 }
 
 // The monitors as they are now, for the rule that keeps the window on one.
@@ -140,62 +52,6 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
   }
   return TRUE;
 }
-
-// Maps drawing coordinates into the preview: equal scale in x and y, y
-// upwards, the drawing's extent fitted into the area within the margin.
-class PreviewFit {
- public:
-  PreviewFit(const TParabola& parabola, const RECT& area, int margin) {
-    auto take = [this](const TPointD& p) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-      minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
-      minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
-    };
-    take(parabola.point1);
-    take(parabola.start);
-    take(parabola.end);
-    for (const TSegment& line : parabola.auxiliary) {
-      take(line.from);
-      take(line.to);
-    }
-    for (const TParabolaLine& line : parabola.curve) {
-      take(line.from);
-      take(line.to);
-    }
-    for (const TChainArc& arc : parabola.arcs) {
-      take(ArcEnd(arc, arc.startAngle));
-      take(ArcEnd(arc, arc.endAngle));
-    }
-    if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
-    const double width = std::max(maxX_ - minX_, 0.0), height = std::max(maxY_ - minY_, 0.0);
-    const double roomX = std::max(1L, static_cast<long>(area.right - area.left) - 2L * margin);
-    const double roomY = std::max(1L, static_cast<long>(area.bottom - area.top) - 2L * margin);
-    scale_ = std::min(width > 0 ? roomX / width : HUGE_VAL, height > 0 ? roomY / height : HUGE_VAL);
-    if (!std::isfinite(scale_) || scale_ <= 0) scale_ = 1;
-    centreX_ = minX_ / 2 + maxX_ / 2;
-    centreY_ = minY_ / 2 + maxY_ / 2;
-    pixelX_ = (area.left + area.right) / 2.0;
-    pixelY_ = (area.top + area.bottom) / 2.0;
-  }
-
-  /// The point of the arc's circle at the angle in degrees.
-  static TPointD ArcEnd(const TChainArc& arc, double degrees) {
-    const double radians = degrees * (3.14159265358979323846 / 180);
-    return {arc.centre.x + arc.radius * std::cos(radians), arc.centre.y + arc.radius * std::sin(radians)};
-  }
-  double Scale() const { return scale_; }
-
-  bool Maps(const TPointD& p) const { return std::isfinite(p.x) && std::isfinite(p.y); }
-  POINT At(const TPointD& p) const {
-    return POINT{Pixel(pixelX_ + (p.x - centreX_) * scale_), Pixel(pixelY_ - (p.y - centreY_) * scale_)};
-  }
-
- private:
-  static LONG Pixel(double value) { return static_cast<LONG>(std::lround(std::min(std::max(value, -1e6), 1e6))); }
-
-  double minX_ = HUGE_VAL, maxX_ = -HUGE_VAL, minY_ = HUGE_VAL, maxY_ = -HUGE_VAL;
-  double scale_ = 1, centreX_ = 0, centreY_ = 0, pixelX_ = 0, pixelY_ = 0;
-};
 
 // The window object behind one of its windows: handed over with the
 // creation message and kept in the window's user data; null until the form
@@ -263,18 +119,9 @@ bool TFormWindow::Create(HINSTANCE instance) {
   if (!hwnd_) return false;
   dpi_ = DpiOf(hwnd_);
   font_ = CreateFormFont(dpi_);
-  CreateControls();
+  layout_.Create(hwnd_, font_, dpi_, this);
   ApplyDpi(dpi_);
   return true;
-}
-
-SIZE TFormWindow::WindowSizeForDpi(int dpi) const {
-  static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-  RECT frame{0, 0, ::MulDiv(kClientWidth, dpi, 96), ::MulDiv(kClientHeight, dpi, 96)};
-  if (!adjustForDpi || !adjustForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi))) {
-    ::AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-  }
-  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
 void TFormWindow::ApplyDpi(int dpi) {
@@ -284,118 +131,24 @@ void TFormWindow::ApplyDpi(int dpi) {
     if (font_) ::DeleteObject(font_);
     font_ = font;
   }
-  for (const Placed& control : placed_) {
-    ::SendMessageW(control.hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    ::SetWindowPos(control.hwnd, nullptr, Scale(control.design.left), Scale(control.design.top),
-                   Scale(control.design.right), Scale(control.design.bottom), SWP_NOZORDER | SWP_NOACTIVATE);
-    if (control.fitsText) FitLabel(control.hwnd, font_);
-  }
-  // The client area is what counts: some frames (a title bar of unusual
-  // height) are not what the adjustment assumed.
-  const SIZE size = WindowSizeForDpi(dpi);
-  ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  RECT client;
-  ::GetClientRect(hwnd_, &client);
-  const int dw = Scale(kClientWidth) - (client.right - client.left);
-  const int dh = Scale(kClientHeight) - (client.bottom - client.top);
-  if (dw != 0 || dh != 0) {
-    ::SetWindowPos(hwnd_, nullptr, 0, 0, size.cx + dw, size.cy + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
+  layout_.Place(font_, dpi_);
+  SizeFormForDpi(hwnd_, dpi_);
   ::InvalidateRect(hwnd_, nullptr, TRUE);
-}
-
-HWND TFormWindow::AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style, DWORD exStyle,
-                             int left, int top, int width, int height, int id, bool fitsText) {
-  HWND control = ::CreateWindowExW(exStyle, windowClass, Wide(text), style, Scale(left), Scale(top), Scale(width),
-                                   Scale(height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   reinterpret_cast<HINSTANCE>(::GetWindowLongPtrW(parent, GWLP_HINSTANCE)), this);
-  if (control) {
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    placed_.push_back(Placed{control, RECT{left, top, width, height}, fitsText});
-  }
-  return control;
-}
-
-HWND TFormWindow::AddLabel(HWND parent, const char16_t* text, int left, int top, int width) {
-  HWND label = AddControl(parent, L"STATIC", text, kLabelStyle, 0, left, top, width, 16, kIdNone, true);
-  FitLabel(label, font_);
-  return label;
-}
-
-HWND TFormWindow::AddLabelWithKey(HWND parent, const char16_t* text, int left, int top, int width) {
-  HWND label = AddControl(parent, L"STATIC", text, kLabelStyle & ~static_cast<DWORD>(SS_NOPREFIX), 0, left, top, width,
-                          16, kIdNone, true);
-  FitLabel(label, font_);
-  return label;
-}
-
-void TFormWindow::CreateControls() {
-  // Creation order is tab order, row by row: Edit1, ComboBox1, CheckBox1,
-  // ComboBox2, Edit2, Edit3 in the upper panel, then Button1, Button2 in the
-  // lower one; the preview takes no focus.
-  panel1_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 0, 439, 142, kIdNone);
-  panel2_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 0, 142, 439, 41, kIdNone);
-  panel3_ = AddControl(hwnd_, kPanelClass, u"", kPanelStyle, kPanelExStyle, 439, 0, 264, 183, kIdNone);
-
-  AddLabel(panel1_, u"◆頂点、始点、終点を指定して放物線を作図する外部変形アプリです。", 8, 8, 425);
-  AddLabel(panel1_, u"分割数：", 21, 33, 53);
-  edit1_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 30, 73, 24, kIdEdit1);
-  // What point 1 stands for, on the row of the divisions: the label's access
-  // key (Alt+P) moves to the list created right after it.
-  AddLabelWithKey(panel1_, u"1点目(&P)：", 168, 33, 64);
-  comboBox1_ = AddControl(panel1_, L"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                          0, 236, 30, 170, 120, kIdComboBox1);
-  for (const wchar_t* item : {L"頂点", L"接線の交点", L"通過点（軸は鉛直）"}) {
-    ::SendMessageW(comboBox1_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-  }
-  // Wide enough for the longest caption the meanings give it.
-  checkBox1_ = AddControl(panel1_, L"BUTTON", u"水平軸作図（補助線色）",
-                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 20, 57, 216, 17, kIdCheckBox1);
-  // How the curve is made, right of the check box (Alt+W); the tolerance it
-  // takes, right of the length (Alt+T), in the same unit.
-  AddLabelWithKey(panel1_, u"作図(&W)：", 240, 60, 53);
-  comboBox2_ = AddControl(panel1_, L"COMBOBOX", u"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST,
-                          0, 297, 55, 137, 120, kIdComboBox2);
-  for (const wchar_t* item : {L"分割数で", L"許容誤差で・線分", L"許容誤差で・円弧"}) {
-    ::SendMessageW(comboBox2_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-  }
-  AddLabel(panel1_, u"長さ：", 41, 83, 33);
-  edit2_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 80, 80, 73, 24, kIdEdit2);
-  labelB_ = AddLabel(panel1_, u"LabelB", 159, 83, 37);
-  AddLabelWithKey(panel1_, u"許容誤差(&T)：", 212, 83, 77);
-  edit3_ = AddControl(panel1_, L"EDIT", u"", kEditStyle, WS_EX_CLIENTEDGE, 292, 80, 70, 24, kIdEdit3);
-  labelC_ = AddLabel(panel1_, u"LabelC", 366, 83, 48);
-  AddLabel(panel1_, u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。", 8, 107, 410);
-  labelM_ = AddControl(panel1_, L"STATIC", u"LabelM", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_NOPREFIX, 0, 1, 125, 437,
-                       16, kIdNone);
-
-  button1_ = AddControl(panel2_, L"BUTTON", u"ＯＫ (&Y)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 4,
-                        4, 85, 35, IDOK);
-  button2_ = AddControl(panel2_, L"BUTTON", u"キャンセル (&N)", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                        100, 4, 130, 35, IDCANCEL);
-
-  preview_ = AddControl(panel3_, kPreviewClass, u"", WS_CHILD | WS_VISIBLE, 0, 6, 6, 252, 150, kIdPreview);
-  // As wide as the panel allows: "円弧数 N　最大誤差 0.0009999 実寸mm" at 144 DPI takes it all.
-  readout_ = AddControl(panel3_, L"STATIC", u"", kLabelStyle, 0, 3, 161, 258, 16, kIdReadout);
-
-  // The boxes take numbers only: typing limits, and no input method that
-  // would turn the digits into full-width ones.
-  ::SendMessageW(edit1_, EM_SETLIMITTEXT, 5, 0);
-  ::SendMessageW(edit2_, EM_SETLIMITTEXT, 8, 0);
-  ::SendMessageW(edit3_, EM_SETLIMITTEXT, 12, 0);
-  ::ImmAssociateContextEx(edit1_, nullptr, 0);
-  ::ImmAssociateContextEx(edit2_, nullptr, 0);
-  ::ImmAssociateContextEx(edit3_, nullptr, 0);
 }
 
 void TFormWindow::Show(int showCommand) {
   if (!hwnd_) return;
   ::ShowWindow(hwnd_, showCommand);
   ::UpdateWindow(hwnd_);
-  // The first box in use: the divisions, or the tolerance when that is greyed.
-  HWND first = ::IsWindowEnabled(edit1_) ? edit1_ : edit3_;
+  HWND first = FirstBox();
   if (::GetFocus() != first && !::IsIconic(hwnd_)) ::SetFocus(first);
   ::SendMessageW(first, EM_SETSEL, 0, -1);
+}
+
+HWND TFormWindow::FirstBox() const {
+  // The divisions, or the tolerance when that is greyed.
+  HWND edit1 = layout_[TControl::kEdit1];
+  return ::IsWindowEnabled(edit1) ? edit1 : layout_[TControl::kEdit3];
 }
 
 bool TFormWindow::PreTranslate(MSG& msg) { return hwnd_ && ::IsDialogMessageW(hwnd_, &msg); }
@@ -403,8 +156,9 @@ bool TFormWindow::PreTranslate(MSG& msg) { return hwnd_ && ::IsDialogMessageW(hw
 void TFormWindow::SyncDefaultButton() {
   if (!hwnd_) return;
   // The button with the focus is the one Enter presses; anywhere else it is OK.
-  HWND preferred = ::GetFocus() == button2_ ? button2_ : button1_;
-  for (HWND button : {button1_, button2_}) {
+  HWND button1 = layout_[TControl::kButton1], button2 = layout_[TControl::kButton2];
+  HWND preferred = ::GetFocus() == button2 ? button2 : button1;
+  for (HWND button : {button1, button2}) {
     const LONG_PTR wanted = button == preferred ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
     if ((::GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) != wanted) {
       ::SendMessageW(button, BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
@@ -437,142 +191,6 @@ void TFormWindow::OnCommand(int id, int code) {
   } else if (code == EN_CHANGE && id == kIdEdit2) {
     form_->Edit2Change();
   }
-}
-
-void TFormWindow::PaintPreview(HWND hwnd, HDC dc) const {
-  RECT area;
-  ::GetClientRect(hwnd, &area);
-  // Drawn into a bitmap first and copied at once, so that it never flickers.
-  HDC memory = ::CreateCompatibleDC(dc);
-  HBITMAP bitmap = ::CreateCompatibleBitmap(dc, area.right, area.bottom);
-  if (!memory || !bitmap) {
-    if (bitmap) ::DeleteObject(bitmap);
-    if (memory) ::DeleteDC(memory);
-    return;
-  }
-  HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
-  HBRUSH paper = ::CreateSolidBrush(kPaper);
-  ::FillRect(memory, &area, paper);
-  ::DeleteObject(paper);
-  HGDIOBJ oldFont = ::SelectObject(memory, font_);
-  ::SetBkMode(memory, TRANSPARENT);
-
-  if (!shown_.message.empty()) {
-    RECT text = area;
-    ::InflateRect(&text, -Scale(8), -Scale(8));
-    ::SetTextColor(memory, kCurveColour);
-    ::DrawTextW(memory, Wide(shown_.message.c_str()), static_cast<int>(shown_.message.size()), &text,
-                DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
-  } else {
-    const TParabola& parabola = shown_.parabola;
-    const PreviewFit fit(parabola, area, Scale(16));
-    const int width = std::max(1, Scale(1));
-    auto drawLine = [&fit, memory](const TPointD& from, const TPointD& to) {
-      if (!fit.Maps(from) || !fit.Maps(to)) return;
-      const POINT a = fit.At(from), b = fit.At(to);
-      ::MoveToEx(memory, a.x, a.y, nullptr);
-      ::LineTo(memory, b.x, b.y);
-      ::SetPixel(memory, b.x, b.y, ::GetTextColor(memory));
-    };
-    if (!parabola.auxiliary.empty()) {
-      HPEN axis = ::CreatePen(PS_SOLID, width, kAxisColour);
-      HGDIOBJ old = ::SelectObject(memory, axis);
-      ::SetTextColor(memory, kAxisColour);
-      for (const TSegment& line : parabola.auxiliary) drawLine(line.from, line.to);
-      ::SelectObject(memory, old);
-      ::DeleteObject(axis);
-    }
-    HPEN curve = ::CreatePen(PS_SOLID, width, kCurveColour);
-    HGDIOBJ oldPen = ::SelectObject(memory, curve);
-    ::SetTextColor(memory, kCurveColour);
-    for (const TParabolaLine& line : parabola.curve) {
-      if (IsWrittenLine(line)) drawLine(line.from, line.to);
-    }
-    // Arcs as arcs, counter-clockwise from the start angle to the end angle
-    // as seen, as the host draws them (the picture shows y upwards, so the
-    // turn looks the same). An arc so flat that it strays less than a tenth
-    // of a pixel from its chord, or so large that its circle leaves the
-    // device's range, is drawn as that chord.
-    const int oldDirection = ::SetArcDirection(memory, AD_COUNTERCLOCKWISE);
-    for (const TChainArc& arc : parabola.arcs) {
-      const TPointD first = PreviewFit::ArcEnd(arc, arc.startAngle), last = PreviewFit::ArcEnd(arc, arc.endAngle);
-      const double pixels = arc.radius * fit.Scale();
-      if (!fit.Maps(first) || !fit.Maps(last) || !fit.Maps(arc.centre)) continue;
-      const POINT a = fit.At(first), b = fit.At(last);
-      const double chord = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
-      if (!(pixels < 1e5) || chord * chord / (8 * pixels) < 0.1) {
-        drawLine(first, last);
-        continue;
-      }
-      const POINT c = fit.At(arc.centre);
-      const int r = static_cast<int>(std::lround(pixels));
-      ::Arc(memory, c.x - r, c.y - r, c.x + r + 1, c.y + r + 1, a.x, a.y, b.x, b.y);
-    }
-    ::SetArcDirection(memory, oldDirection);
-    ::SelectObject(memory, oldPen);
-    ::DeleteObject(curve);
-
-    // The indicated points: a small ring each, with its name beside it.
-    // Point 1 is named by what it stands for.
-    static const char16_t* const kFirstNames[] = {u"頂点", u"接線交点", u"通過点"};
-    const int meaning = static_cast<int>(parabola.meaning);
-    const char16_t* const kNames[] = {kFirstNames[meaning >= 0 && meaning < 3 ? meaning : 0], u"始点", u"終点"};
-    const TPointD points[] = {parabola.point1, parabola.start, parabola.end};
-    HPEN ring = ::CreatePen(PS_SOLID, width, kPointColour);
-    oldPen = ::SelectObject(memory, ring);
-    HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
-    ::SetTextColor(memory, kPointColour);
-    const int radius = Scale(3);
-    POINT at[3] = {};
-    for (int i = 0; i < 3; ++i) at[i] = fit.Maps(points[i]) ? fit.At(points[i]) : POINT{0, 0};
-    for (int i = 0; i < 3; ++i) {
-      if (!fit.Maps(points[i])) continue;
-      ::Ellipse(memory, at[i].x - radius, at[i].y - radius, at[i].x + radius + 1, at[i].y + radius + 1);
-      // The name stands on the side away from the nearest other point, so
-      // that names of points close together do not cover each other; names
-      // of points that coincide take turns around them.
-      const int a = (i + 1) % 3, b = (i + 2) % 3;
-      auto distance = [&at, i](int k) {
-        return std::labs(static_cast<long>(at[i].x) - at[k].x) + std::labs(static_cast<long>(at[i].y) - at[k].y);
-      };
-      const int nearest = distance(a) <= distance(b) ? a : b;
-      long awayX = static_cast<long>(at[i].x) - at[nearest].x;
-      long awayY = static_cast<long>(at[i].y) - at[nearest].y;
-      if (awayX == 0 && awayY == 0) {
-        static const long kTurns[3][2] = {{1, 1}, {-1, -1}, {1, -1}};
-        awayX = kTurns[i][0];
-        awayY = kTurns[i][1];
-      }
-      SIZE extent{};
-      const int nameLength = static_cast<int>(std::char_traits<char16_t>::length(kNames[i]));
-      ::GetTextExtentPoint32W(memory, Wide(kNames[i]), nameLength, &extent);
-      const int gap = radius + Scale(2);
-      int left = awayX >= 0 ? at[i].x + gap : at[i].x - gap - extent.cx;
-      int top = awayY > 0 ? at[i].y + radius / 2 : at[i].y - extent.cy - radius / 2;
-      // Kept inside the frame, clear of its line.
-      const int inset = Scale(3);
-      left = std::max(inset, std::min(left, static_cast<int>(area.right - extent.cx) - inset));
-      top = std::max(inset, std::min(top, static_cast<int>(area.bottom - extent.cy) - inset));
-      ::TextOutW(memory, left, top, Wide(kNames[i]), nameLength);
-    }
-    ::SelectObject(memory, oldBrush);
-    ::SelectObject(memory, oldPen);
-    ::DeleteObject(ring);
-  }
-
-  HPEN frame = ::CreatePen(PS_SOLID, 1, kFrameColour);
-  HGDIOBJ oldPen = ::SelectObject(memory, frame);
-  HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
-  ::Rectangle(memory, area.left, area.top, area.right, area.bottom);
-  ::SelectObject(memory, oldBrush);
-  ::SelectObject(memory, oldPen);
-  ::DeleteObject(frame);
-
-  ::BitBlt(dc, 0, 0, area.right, area.bottom, memory, 0, 0, SRCCOPY);
-  ::SelectObject(memory, oldFont);
-  ::SelectObject(memory, oldBitmap);
-  ::DeleteObject(bitmap);
-  ::DeleteDC(memory);
 }
 
 LRESULT CALLBACK TFormWindow::FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -627,7 +245,7 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
         HWND focus = ::GetFocus();
         if (focus && ::IsChild(hwnd_, focus)) savedFocus_ = focus;
       } else if (!HIWORD(wParam)) {
-        HWND focus = savedFocus_ && ::IsWindow(savedFocus_) ? savedFocus_ : ::IsWindowEnabled(edit1_) ? edit1_ : edit3_;
+        HWND focus = savedFocus_ && ::IsWindow(savedFocus_) ? savedFocus_ : FirstBox();
         ::SetFocus(focus);
         return 0;
       }
@@ -646,10 +264,8 @@ LRESULT TFormWindow::HandleFormMessage(UINT message, WPARAM wParam, LPARAM lPara
       return 0;
     case WM_NCDESTROY: {
       HWND hwnd = hwnd_;
-      hwnd_ = panel1_ = panel2_ = panel3_ = button1_ = button2_ = nullptr;
-      edit1_ = checkBox1_ = comboBox1_ = comboBox2_ = edit2_ = edit3_ = labelB_ = labelC_ = labelM_ = nullptr;
-      preview_ = readout_ = savedFocus_ = nullptr;
-      placed_.clear();
+      hwnd_ = savedFocus_ = nullptr;
+      layout_.Forget();
       return ::DefWindowProcW(hwnd, message, wParam, lParam);
     }
     default:
@@ -699,12 +315,12 @@ LRESULT CALLBACK TFormWindow::PreviewProc(HWND hwnd, UINT message, WPARAM wParam
     case WM_PAINT: {
       PAINTSTRUCT paint;
       HDC dc = ::BeginPaint(hwnd, &paint);
-      self->PaintPreview(hwnd, dc);
+      PaintPreview(hwnd, dc, self->shown_, self->font_, self->dpi_);
       ::EndPaint(hwnd, &paint);
       return 0;
     }
     case WM_PRINTCLIENT:
-      self->PaintPreview(hwnd, reinterpret_cast<HDC>(wParam));
+      PaintPreview(hwnd, reinterpret_cast<HDC>(wParam), self->shown_, self->font_, self->dpi_);
       return 0;
     default:
       break;
@@ -712,92 +328,71 @@ LRESULT CALLBACK TFormWindow::PreviewProc(HWND hwnd, UINT message, WPARAM wParam
   return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-std::u16string TFormWindow::Edit1Text() const { return WindowText(edit1_); }
+std::u16string TFormWindow::Edit1Text() const { return WindowText(layout_[TControl::kEdit1]); }
 
-void TFormWindow::SetEdit1Text(const std::u16string& text) {
-  if (edit1_) ::SetWindowTextW(edit1_, Wide(text.c_str()));
-}
+void TFormWindow::SetEdit1Text(const std::u16string& text) { SetText(layout_[TControl::kEdit1], text); }
 
-std::u16string TFormWindow::Edit2Text() const { return WindowText(edit2_); }
+std::u16string TFormWindow::Edit2Text() const { return WindowText(layout_[TControl::kEdit2]); }
 
-void TFormWindow::SetEdit2Text(const std::u16string& text) {
-  if (edit2_) ::SetWindowTextW(edit2_, Wide(text.c_str()));
-}
+void TFormWindow::SetEdit2Text(const std::u16string& text) { SetText(layout_[TControl::kEdit2], text); }
 
 bool TFormWindow::CheckBox1Checked() const {
-  return checkBox1_ && ::SendMessageW(checkBox1_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  HWND checkBox1 = layout_[TControl::kCheckBox1];
+  return checkBox1 && ::SendMessageW(checkBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TFormWindow::SetCheckBox1Checked(bool checked) {
-  if (checkBox1_) ::SendMessageW(checkBox1_, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  HWND checkBox1 = layout_[TControl::kCheckBox1];
+  if (checkBox1) ::SendMessageW(checkBox1, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void TFormWindow::SetCheckBox1Caption(const std::u16string& caption) {
-  if (checkBox1_) ::SetWindowTextW(checkBox1_, Wide(caption.c_str()));
+  SetText(layout_[TControl::kCheckBox1], caption);
 }
 
-int TFormWindow::ComboBox1Index() const {
-  const LRESULT index = comboBox1_ ? ::SendMessageW(comboBox1_, CB_GETCURSEL, 0, 0) : CB_ERR;
-  return index == CB_ERR ? 0 : static_cast<int>(index);
-}
+int TFormWindow::ComboBox1Index() const { return ListIndex(layout_[TControl::kComboBox1]); }
 
-void TFormWindow::SetComboBox1Index(int index) {
-  if (comboBox1_) ::SendMessageW(comboBox1_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
+void TFormWindow::SetComboBox1Index(int index) { SetListIndex(layout_[TControl::kComboBox1], index); }
 
-int TFormWindow::ComboBox2Index() const {
-  const LRESULT index = comboBox2_ ? ::SendMessageW(comboBox2_, CB_GETCURSEL, 0, 0) : CB_ERR;
-  return index == CB_ERR ? 0 : static_cast<int>(index);
-}
+int TFormWindow::ComboBox2Index() const { return ListIndex(layout_[TControl::kComboBox2]); }
 
-void TFormWindow::SetComboBox2Index(int index) {
-  if (comboBox2_) ::SendMessageW(comboBox2_, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-}
+void TFormWindow::SetComboBox2Index(int index) { SetListIndex(layout_[TControl::kComboBox2], index); }
 
-std::u16string TFormWindow::Edit3Text() const { return WindowText(edit3_); }
+std::u16string TFormWindow::Edit3Text() const { return WindowText(layout_[TControl::kEdit3]); }
 
-void TFormWindow::SetEdit3Text(const std::u16string& text) {
-  if (edit3_) ::SetWindowTextW(edit3_, Wide(text.c_str()));
-}
+void TFormWindow::SetEdit3Text(const std::u16string& text) { SetText(layout_[TControl::kEdit3], text); }
 
-void TFormWindow::SetEdit1Enabled(bool enabled) {
-  if (edit1_) ::EnableWindow(edit1_, enabled ? TRUE : FALSE);
-}
+void TFormWindow::SetEdit1Enabled(bool enabled) { Enable(layout_[TControl::kEdit1], enabled); }
 
-void TFormWindow::SetEdit3Enabled(bool enabled) {
-  if (edit3_) ::EnableWindow(edit3_, enabled ? TRUE : FALSE);
-}
+void TFormWindow::SetEdit3Enabled(bool enabled) { Enable(layout_[TControl::kEdit3], enabled); }
 
 void TFormWindow::SetLabelCText(const std::u16string& text) {
-  SetLabelNow(labelC_, text);
-  FitLabel(labelC_, font_);
+  SetLabelNow(layout_[TControl::kLabelC], text);
+  FitLabel(layout_[TControl::kLabelC], font_);
 }
 
-void TFormWindow::SetEdit2Enabled(bool enabled) {
-  if (edit2_) ::EnableWindow(edit2_, enabled ? TRUE : FALSE);
-}
+void TFormWindow::SetEdit2Enabled(bool enabled) { Enable(layout_[TControl::kEdit2], enabled); }
 
 void TFormWindow::SetButton1Enabled(bool enabled) {
-  if (!button1_) return;
+  HWND button1 = layout_[TControl::kButton1], comboBox1 = layout_[TControl::kComboBox1];
+  if (!button1) return;
   // A greyed button keeps no focus: it goes to the list, where the meaning is changed.
-  if (!enabled && ::GetFocus() == button1_ && comboBox1_) ::SetFocus(comboBox1_);
-  ::EnableWindow(button1_, enabled ? TRUE : FALSE);
+  if (!enabled && ::GetFocus() == button1 && comboBox1) ::SetFocus(comboBox1);
+  ::EnableWindow(button1, enabled ? TRUE : FALSE);
 }
 
 void TFormWindow::SetLabelBText(const std::u16string& text) {
-  SetLabelNow(labelB_, text);
-  FitLabel(labelB_, font_);
+  SetLabelNow(layout_[TControl::kLabelB], text);
+  FitLabel(layout_[TControl::kLabelB], font_);
 }
 
-void TFormWindow::SetLabelMText(const std::u16string& text) { SetLabelNow(labelM_, text); }
+void TFormWindow::SetLabelMText(const std::u16string& text) { SetLabelNow(layout_[TControl::kLabelM], text); }
 
-void TFormWindow::SetReadoutText(const std::u16string& text) {
-  if (readout_) ::SetWindowTextW(readout_, Wide(text.c_str()));
-}
+void TFormWindow::SetReadoutText(const std::u16string& text) { SetText(layout_[TControl::kReadout], text); }
 
 void TFormWindow::ShowPreview(const TPreview& preview) {
   shown_ = preview;
-  if (preview_) ::InvalidateRect(preview_, nullptr, FALSE);
+  if (HWND preview = layout_[TControl::kPreview]) ::InvalidateRect(preview, nullptr, FALSE);
 }
 
 int TFormWindow::WindowLeft() const {

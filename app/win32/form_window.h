@@ -1,13 +1,15 @@
 // The dialog window of the tool: the form, its two panels and their controls,
 // drawn with the wide-character Windows API. It shows what the form logic puts
 // into it through the view interface and hands the user's actions on to it.
+// The controls come from the table of form_layout.cpp, the preview's picture
+// from preview_painter.cpp; here are the window procedures and the view.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
+#include "form_layout.h"
 #include "form_view.h"
 
 class TForm1;
@@ -66,31 +68,16 @@ class TFormWindow final : public TFormView {
   void DestroyWindow() override;
 
  private:
-  /// A control with its place in the layout at 96 DPI.
-  struct Placed {
-    HWND hwnd;
-    RECT design;    ///< left, top, width, height at 96 DPI
-    bool fitsText;  ///< a label that grows to the width of its text
-  };
-
   static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PanelProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleFormMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
-  void CreateControls();
-  HWND AddLabel(HWND parent, const char16_t* text, int left, int top, int width);
-  /// A label whose "&" marks an access key that moves to the next control.
-  HWND AddLabelWithKey(HWND parent, const char16_t* text, int left, int top, int width);
-  HWND AddControl(HWND parent, const wchar_t* windowClass, const char16_t* text, DWORD style, DWORD exStyle, int left,
-                  int top, int width, int height, int id, bool fitsText = false);
-  /// Pixels at the window's DPI for a length at 96 DPI.
-  int Scale(int length) const { return ::MulDiv(length, dpi_, 96); }
   /// The font, the window's size and every control's place for the DPI.
   void ApplyDpi(int dpi);
-  /// The outer size of the window whose client area is the layout's at the DPI.
-  SIZE WindowSizeForDpi(int dpi) const;
-  void PaintPreview(HWND hwnd, HDC dc) const;
+  /// The first box in use: it takes the focus when the window is shown, and
+  /// when it is activated with no control to give the focus back to.
+  HWND FirstBox() const;
   LRESULT ControlColour(HDC dc);
   void OnCommand(int id, int code);
 
@@ -99,23 +86,8 @@ class TFormWindow final : public TFormView {
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;
   int dpi_ = 96;
-  std::vector<Placed> placed_;
-  HWND panel1_ = nullptr;
-  HWND panel2_ = nullptr;
-  HWND panel3_ = nullptr;
-  HWND button1_ = nullptr;
-  HWND button2_ = nullptr;
-  HWND edit1_ = nullptr;
-  HWND checkBox1_ = nullptr;
-  HWND comboBox1_ = nullptr;
-  HWND comboBox2_ = nullptr;
-  HWND edit2_ = nullptr;
-  HWND edit3_ = nullptr;
-  HWND labelB_ = nullptr;
-  HWND labelC_ = nullptr;
-  HWND labelM_ = nullptr;
-  HWND preview_ = nullptr;
-  HWND readout_ = nullptr;
+  /// The controls, reached by name.
+  TFormLayout layout_;
   /// The control that had the focus when the window was last deactivated.
   HWND savedFocus_ = nullptr;
   TPreview shown_;
