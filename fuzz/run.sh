@@ -24,14 +24,20 @@ fi
 bounded 1800 "building the fuzz targets" bash "$root/scripts/build.sh" fuzz || give_up "the targets do not build"
 out="$root/build/fuzz"
 mkdir -p "$out/crashes"
-for target in "${targets[@]}"; do
+# Runs one target for its time and writes what the report needs into
+# $out/$target.result: its exit status, executions, failing inputs, seconds
+# and the scratch files it left.
+fuzz_one() {  # target
+  local target=$1 seeds corpus log tmp started status runs found left
   # A target's own seeds, or the exchange files that the reading targets share.
   seeds="$root/fuzz/corpus/$target"
   [ -d "$seeds" ] || seeds="$root/fuzz/corpus/exchange"
   corpus="$out/corpus/$target"
   mkdir -p "$corpus"
   log="$out/$target.log"
-  before=$(ls "$out/crashes" | wc -l)
+  # Failing inputs are named after their target, so that targets running side
+  # by side count only their own.
+  found=$(ls "$out/crashes" | grep -c "^$target-")
   started=$SECONDS
   # The target's scratch files go to a folder of this run's, which must be
   # empty again when the target has ended.
@@ -40,14 +46,42 @@ for target in "${targets[@]}"; do
     -max_total_time="$seconds" -timeout=20 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$out/crashes/$target-" "$corpus" "$seeds" >"$log" 2>&1
   status=$?
-  [ "$status" -ne 124 ] || echo "  the $target target did not end within $((seconds + 300)) s; ended it" | tee -a "$log"
+  [ "$status" -ne 124 ] || echo "  the $target target did not end within $((seconds + 300)) s; ended it" >>"$log"
   runs=$(grep -E '^stat::number_of_executed_units:' "$log" | awk '{print $2}')
-  found=$(( $(ls "$out/crashes" | wc -l) - before ))
+  found=$(( $(ls "$out/crashes" | grep -c "^$target-") - found ))
   left=$(find "$tmp" -mindepth 1 | head -n 3)
-  echo "fuzz $target: ${runs:-?} executions in $((SECONDS - started)) s, corpus $(ls "$corpus" | wc -l) inputs, $found failing inputs"
+  [ -n "$left" ] || rm -rf "$tmp"
+  printf '%s\n' "$status" "${runs:-0}" "$found" "$((SECONDS - started))" "$(ls "$corpus" | wc -l)" "$left" \
+    >"$out/$target.result"
+}
+
+# The targets side by side, as many at a time as there are cores
+# (GAIBU_FUZZ_JOBS): each still runs its whole time.
+jobs=${GAIBU_FUZZ_JOBS:-$(nproc 2>/dev/null || echo 2)}
+running=0
+for target in "${targets[@]}"; do
+  rm -f "$out/$target.result"
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  fuzz_one "$target" &
+  running=$((running + 1))
+done
+wait
+
+for target in "${targets[@]}"; do
+  log="$out/$target.log"
+  { read -r status; read -r runs; read -r found; read -r took; read -r inputs; read -r left; } \
+    <"$out/$target.result" 2>/dev/null || status=missing
+  if [ "$status" = missing ]; then
+    fail "the $target target left no result"
+    continue
+  fi
+  grep -E 'did not end within' "$log"
+  echo "fuzz $target: $runs executions in $took s, corpus $inputs inputs, $found failing inputs"
   [ -z "$left" ] || echo "  the $target target left scratch files: $left"
-  if [ "$status" -eq 0 ] && [ "$found" -eq 0 ] && [ "${runs:-0}" -gt 0 ] && [ -z "$left" ]; then
-    rm -rf "$tmp"
+  if [ "$status" -eq 0 ] && [ "$found" -eq 0 ] && [ "$runs" -gt 0 ] && [ -z "$left" ]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))

@@ -10,7 +10,7 @@ cd "$root"
 bash scripts/setup.sh
 # A locale generated just now is seen only by a new shell, so start again once.
 [ -n "${GAIBU_SET_UP:-}" ] || GAIBU_SET_UP=1 exec bash "$root/scripts/$(basename "$0")" "$@"
-bash scripts/build.sh native windows >/dev/null
+bash scripts/build.sh --tested native windows >/dev/null
 source scripts/wine-env.sh
 source scripts/virtual-display.sh
 

@@ -30,7 +30,7 @@ cd "$root"
 bash scripts/setup.sh || exit 1
 # A locale generated just now is seen only by a new shell, so start again once.
 [ -n "${GAIBU_SET_UP:-}" ] || GAIBU_SET_UP=1 exec bash "$root/scripts/$(basename "$0")" "$@"
-bash scripts/build.sh native asan standard-numbers windows || exit 1
+bash scripts/build.sh --tested native asan standard-numbers windows fuzz || exit 1
 
 results="$root/build/test-results"
 # This run's results, logs and digests alone.
@@ -60,6 +60,14 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== unit tests with every number through std::to_chars/from_chars, its digests and replies against the native build's"
 run_ctest standard-numbers build/standard-numbers '^unit$' --output-on-failure -j 2 --timeout 900
 
+# The fuzz targets, one at a time on one core, beside the end-to-end and the
+# package tests, which wait on Wine and its dialogs more than they compute;
+# their output follows those tests'.
+fuzz_log="$results/fuzz.log"
+GAIBU_FUZZ_JOBS=1 ctest --test-dir build/native -L '^fuzz$' --no-tests=error --output-junit "$results/fuzz.xml" \
+  --output-on-failure --timeout $((4 * ${GAIBU_FUZZ_SECONDS:-60} + 1200)) >"$fuzz_log" 2>&1 &
+fuzz_pid=$!
+
 source scripts/wine-env.sh
 # The prefix stays this run's until it ends; the tests below use it under the
 # same lock, which they inherit. Where it cannot be had they fail.
@@ -71,8 +79,11 @@ run_ctest e2e build/native '^e2e$' --output-on-failure
 echo "== the package: as a user gets it, reproducible, the Python package, the C exports, the CMake package, the documents' install steps"
 run_ctest package build/native '^package$' --output-on-failure
 
-echo "== fuzzing: a minute for each target"
-run_ctest fuzz build/native '^fuzz$' --output-on-failure --timeout $((4 * ${GAIBU_FUZZ_SECONDS:-60} + 1200))
+echo "== fuzzing: a minute for each target (run beside the tests above)"
+wait "$fuzz_pid"
+fuzz_status=$?
+cat "$fuzz_log"
+runs+=("$results/fuzz.xml" "$fuzz_status")
 
 echo "== summary"
 /usr/bin/python3 scripts/test_summary.py "${runs[@]}"
