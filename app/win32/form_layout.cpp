@@ -11,7 +11,7 @@
 namespace {
 
 /// The layout at 96 DPI; at any other DPI every length is scaled by DPI / 96.
-/// The document's controls fill the left 439 pixels, the preview the rest.
+/// The boxes, labels and buttons fill the left 439 pixels, the preview the rest.
 const int kClientWidth = 703;
 const int kClientHeight = 183;
 const int kFontHeight = 13;
