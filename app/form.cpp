@@ -202,7 +202,7 @@ void TForm1::UpdatePreview() {
       view_.ShowPreview(preview);
       return;
     }
-    if (!preview.parabola.AllPointsGiven()) preview.message = kNoPoints;
+    if (!preview.parabola.points.AllGiven()) preview.message = kNoPoints;
     const double deviation = RoundToSignificantDigits(LargestDeviation(preview.parabola), 4);
     const bool byArcs = !preview.parabola.arcs.empty();
     const std::int32_t count =

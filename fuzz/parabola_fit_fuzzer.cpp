@@ -113,7 +113,7 @@ void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double 
 
   if (!parabola.curve.empty()) {
     const std::vector<TParabolaLine>& lines = parabola.curve;
-    Check(Same(lines.front().from, parabola.start) && Same(lines.back().to, parabola.end));
+    Check(Same(lines.front().from, parabola.points.start) && Same(lines.back().to, parabola.points.end));
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const TParabolaLine& line = lines[i];
       Check(Finite(line.from) && Finite(line.to) && line.u1 <= line.u2);
@@ -153,7 +153,7 @@ void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double 
     const Real turned =
         moved / a.radius + 1e-12L + (chord > 0 ? 16 * curve.Magnitude() * std::ldexp(1.0L, -63) / chord : 0);
     if (i == 0) {
-      Check(std::hypot(x - parabola.start.x, y - parabola.start.y) <= moved);
+      Check(std::hypot(x - parabola.points.start.x, y - parabola.points.start.y) <= moved);
       Check(AngleBetween(heading, curve.Heading(0)) <= 1e-9L + turned);
     } else {
       Check(std::hypot(x - px, y - py) <= moved + previousMoved);
@@ -170,7 +170,7 @@ void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double 
       Check(std::fabs(std::hypot(cx - a.centre.x, cy - a.centre.y) - a.radius) <= allowed + moved);
     }
   }
-  Check(std::hypot(px - parabola.end.x, py - parabola.end.y) <= previousMoved);
+  Check(std::hypot(px - parabola.points.end.x, py - parabola.points.end.y) <= previousMoved);
   Check(AngleBetween(previousHeading, curve.Heading(1)) <= 1e-9L + previousTurned);
 }
 

@@ -177,7 +177,7 @@ void CheckConstruction(const TGaibuData& gd, TPointsMeaning meaning, std::int32_
   Check(std::isfinite(deviation) && deviation >= 0);
   Check(parabola.meaning == meaning);
 
-  const TPointD p1 = parabola.point1, s = parabola.start, e = parabola.end;
+  const TPointD p1 = parabola.points.point1, s = parabola.points.start, e = parabola.points.end;
   const TRefusal expected = ExpectedRefusal(meaning, given, p1, s, e);
   if (expected != TRefusal::kNone) {
     Check(parabola.refusal == expected);

@@ -474,8 +474,8 @@ long double SampledDeviation(const TParabola& parabola) {
   const TRotation back(-frame.theta);
   return test::SampledDistanceFromLines(parabola.curve, [&](long double u, long double& x, long double& y) {
     const TPointD at = back.Apply(static_cast<double>(u), static_cast<double>(frame.k * u * u));
-    x = static_cast<long double>(parabola.point1.x) + at.x;
-    y = static_cast<long double>(parabola.point1.y) + at.y;
+    x = static_cast<long double>(parabola.points.point1.x) + at.x;
+    y = static_cast<long double>(parabola.points.point1.y) + at.y;
   });
 }
 

@@ -32,8 +32,8 @@ void AddAuxiliary(const TParabolaRequest& request, TParabola& parabola) {
       return;
     }
     case TPointsMeaning::kTangents:
-      parabola.auxiliary.push_back(TSegment{parabola.start, parabola.point1});
-      parabola.auxiliary.push_back(TSegment{parabola.point1, parabola.end});
+      parabola.auxiliary.push_back(TSegment{parabola.points.start, parabola.points.point1});
+      parabola.auxiliary.push_back(TSegment{parabola.points.point1, parabola.points.end});
       return;
     case TPointsMeaning::kThrough:
       break;
@@ -75,17 +75,19 @@ void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
     return;
   }
   const TParabolaArc arc = parabola.exact.Arc();
-  TFitCurve fitCurve = FitCurveOf(arc, parabola.start, parabola.end);
+  TFitCurve fitCurve = FitCurveOf(arc, parabola.points.start, parabola.points.end);
   // By the vertex, the vertex corner is the indicated point itself, where the
   // frame found puts the curve's vertex there (it does but for points that
   // coincide or lie below the search's resolution; then the curve's own
   // vertex is taken, so that the lines stay on the curve they stand for).
   if (request.meaning == TPointsMeaning::kVertex && fitCurve.hasVertex) {
-    const Real size =
-        PointDistance(parabola.start.x, parabola.start.y, parabola.point1.x, parabola.point1.y) +
-        static_cast<Real>(PointDistance(parabola.end.x, parabola.end.y, parabola.point1.x, parabola.point1.y));
-    const double off = PointDistance(fitCurve.vertex.x, fitCurve.vertex.y, parabola.point1.x, parabola.point1.y);
-    if (off <= 1e-9L * size) fitCurve.vertex = parabola.point1;
+    const Real size = PointDistance(parabola.points.start.x, parabola.points.start.y, parabola.points.point1.x,
+                                    parabola.points.point1.y) +
+                      static_cast<Real>(PointDistance(parabola.points.end.x, parabola.points.end.y,
+                                                      parabola.points.point1.x, parabola.points.point1.y));
+    const double off =
+        PointDistance(fitCurve.vertex.x, fitCurve.vertex.y, parabola.points.point1.x, parabola.points.point1.y);
+    if (off <= 1e-9L * size) fitCurve.vertex = parabola.points.point1;
   }
   const TFit fit = request.making.way == TFitWay::kTangentArcs ? FitTangentArcs(fitCurve, tolerance)
                                                                : FitFewestLines(fitCurve, tolerance);
@@ -110,7 +112,7 @@ TRefusal CurveOf(const TIndicatedPoints& points, TPointsMeaning meaning, TParabo
     curve = TParabolaCurve(FrameThrough(points.point1, points.start, points.end));
     return TRefusal::kNone;
   }
-  if (!(points.given[0] && points.given[1] && points.given[2])) return TRefusal::kPointsMissing;
+  if (!points.AllGiven()) return TRefusal::kPointsMissing;
   TParabolaArc arc;
   const TRefusal refusal = meaning == TPointsMeaning::kTangents
                                ? ArcFromTangents(points.point1, points.start, points.end, arc)
@@ -123,10 +125,7 @@ TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& 
   TParabola parabola;
   parabola.meaning = request.meaning;
   parabola.way = request.making.way;
-  for (int i = 0; i < 3; ++i) parabola.pointsGiven[i] = points.given[i];
-  parabola.point1 = points.point1;
-  parabola.start = points.start;
-  parabola.end = points.end;
+  parabola.points = points;
   parabola.refusal = CurveOf(points, request.meaning, parabola.exact);
   if (parabola.refusal != TRefusal::kNone) return parabola;
   if (request.making.way == TFitWay::kDivisions) {

@@ -37,8 +37,10 @@ struct TParabolaRequest {
 
 /// The indicated points 1, 2 (the start) and 3 (the end) as the host gave them.
 struct TIndicatedPoints {
-  bool given[3] = {false, false, false};
-  TPointD point1, start, end;  ///< (0, 0) where not given
+  bool given[3] = {false, false, false};  ///< the host gave point 1, the start, the end point
+  TPointD point1, start, end;             ///< (0, 0) where not given
+
+  bool AllGiven() const { return given[0] && given[1] && given[2]; }
 };
 
 /// What the construction chose and the lines it draws, before any command:
@@ -48,8 +50,7 @@ struct TParabola {
   /// Why no curve of the meaning passes the points; when not kNone there are
   /// no lines and OK writes nothing.
   TRefusal refusal = TRefusal::kNone;
-  bool pointsGiven[3] = {false, false, false};  ///< the host gave point 1, the start, the end point
-  TPointD point1, start, end;                   ///< the indicated points 1, 2 and 3 ((0, 0) when missing)
+  TIndicatedPoints points;  ///< the points it was made of
   /// The exact curve the lines and arcs stand for.
   TParabolaCurve exact;
   /// In colour 9 before the curve: the axis through the vertex, or the two
@@ -63,8 +64,6 @@ struct TParabola {
   /// Within a tolerance: the largest distance between what is drawn and the
   /// parabola, both ways, never below the true value.
   double fitDeviation = 0;
-
-  bool AllPointsGiven() const { return pointsGiven[0] && pointsGiven[1] && pointsGiven[2]; }
 };
 
 /// The exact curve of the points read with the meaning of point 1; why not,

@@ -22,9 +22,7 @@ class TParabolaCurve {
   /// The frame's curve from the start's abscissa to the end's.
   explicit TParabolaCurve(const TParabolaFrame& frame);
 
-  /// Whether the curve is given in the frame of y = k·u² about its vertex.
-  bool ByFrame() const { return byFrame_; }
-  /// The frame; meaningful only when ByFrame().
+  /// The frame; meaningful only for a curve given by its vertex.
   const TParabolaFrame& Frame() const { return frame_; }
   /// The curve as B(t) from the start point to the end point as given; in
   /// the frame, its control point where the tangents at the ends meet.

@@ -28,9 +28,9 @@ class PreviewFit {
       minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
       minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
     };
-    take(parabola.point1);
-    take(parabola.start);
-    take(parabola.end);
+    take(parabola.points.point1);
+    take(parabola.points.start);
+    take(parabola.points.end);
     for (const TSegment& line : parabola.auxiliary) {
       take(line.from);
       take(line.to);
@@ -154,7 +154,7 @@ void PaintPreview(HWND preview, HDC dc, const TPreview& shown, HFONT font, int d
     static const char16_t* const kFirstNames[] = {u"頂点", u"接線交点", u"通過点"};
     const int meaning = static_cast<int>(parabola.meaning);
     const char16_t* const kNames[] = {kFirstNames[meaning >= 0 && meaning < 3 ? meaning : 0], u"始点", u"終点"};
-    const TPointD points[] = {parabola.point1, parabola.start, parabola.end};
+    const TPointD points[] = {parabola.points.point1, parabola.points.start, parabola.points.end};
     HPEN ring = ::CreatePen(PS_SOLID, width, kPointColour);
     oldPen = ::SelectObject(memory, ring);
     HGDIOBJ oldBrush = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
