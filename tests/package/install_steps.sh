@@ -50,10 +50,12 @@ except ValueError:
 block = "\n".join(lines[i + 1:end])
 if not block.strip():
     sys.exit(f"the block after 'install-steps: {name}' is empty")
-block = re.sub(r"\b(%s)\b" % "|".join(values), lambda m: shlex.quote(values[m.group(1)]), block)
-unknown = set(re.findall(r"\b[A-Z][A-Z0-9_]{2,}\b", block)) - {"PYTHONPATH", "LD_LIBRARY_PATH"}
+# Unknown placeholders are looked for before the values go in: a scratch
+# folder's random name may itself look like one.
+unknown = set(re.findall(r"\b[A-Z][A-Z0-9_]{2,}\b", block)) - set(values) - {"PYTHONPATH", "LD_LIBRARY_PATH"}
 if unknown:
     sys.exit(f"the block after 'install-steps: {name}' names unknown placeholders: {' '.join(sorted(unknown))}")
+block = re.sub(r"\b(%s)\b" % "|".join(values), lambda m: shlex.quote(values[m.group(1)]), block)
 print(block)
 PY
 }
