@@ -36,7 +36,37 @@ const std::u16string kAuxiliaryCaptions[] = {
     u"\u6C34\u5E73\u8EF8\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",  // 水平軸作図（補助線色）
     u"\u63A5\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",        // 接線作図（補助線色）
     u"\u9802\u70B9\u306E\u6C34\u5E73\u7DDA\u4F5C\u56F3\uFF08\u88DC\u52A9\u7DDA\u8272\uFF09",  // 頂点の水平線作図（補助線色）
+    u"接線作図（補助線色）",
 };
+
+// What the road's boxes hold before anything is stored: a curve 100 m long,
+// heights at the stations' scale, no labels, nothing known of the VIP.
+const TRoadRequest kDefaultRoad;
+
+// A box that may be left blank: its number, or nothing when it is blank or
+// holds no number.
+std::optional<double> OptionalNumber(const std::u16string& text) {
+  const std::u16string stripped = StripBlanks(text);
+  if (stripped.empty()) return std::nullopt;
+  std::string ascii;
+  for (const char16_t c : stripped) {
+    if (c >= 0x80) return std::nullopt;
+    ascii.push_back(static_cast<char>(c));
+  }
+  double value = 0;
+  const auto read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (read.ec != std::errc() || read.ptr != ascii.data() + ascii.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::u16string OptionalText(const std::optional<double>& value) { return value ? FloatToText(*value) : u""; }
+
+int SpeedIndexOf(std::int32_t speed) {
+  for (int k = 0; k < 9; ++k) {
+    if (kDesignSpeeds[k] == speed) return k;
+  }
+  return 0;
+}
 
 TFitWay WayFromIndex(std::int32_t index) {
   if (index == static_cast<std::int32_t>(TFitWay::kFewestLines)) return TFitWay::kFewestLines;
@@ -47,6 +77,7 @@ TFitWay WayFromIndex(std::int32_t index) {
 TPointsMeaning MeaningFromIndex(std::int32_t index) {
   if (index == static_cast<std::int32_t>(TPointsMeaning::kTangents)) return TPointsMeaning::kTangents;
   if (index == static_cast<std::int32_t>(TPointsMeaning::kThrough)) return TPointsMeaning::kThrough;
+  if (index == static_cast<std::int32_t>(TPointsMeaning::kVip)) return TPointsMeaning::kVip;
   return TPointsMeaning::kVertex;
 }
 
@@ -70,6 +101,8 @@ bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning) 
     meaning = TPointsMeaning::kTangents;
   } else if (word == u"through") {
     meaning = TPointsMeaning::kThrough;
+  } else if (word == u"vip") {
+    meaning = TPointsMeaning::kVip;
   } else {
     return false;
   }
@@ -81,9 +114,14 @@ std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
     case TRefusal::kNone:
       return u"";
     case TRefusal::kPointsMissing:
+      if (meaning == TPointsMeaning::kVip)
+        return u"指示点（勾配変化点・手前の勾配線上の点・先の勾配線上の点）がありません";
       return meaning == TPointsMeaning::kThrough ? u"指示点（通過点・始点・終点）がありません"
                                                  : u"指示点（接線交点・始点・終点）がありません";
     case TRefusal::kCoinciding:
+      if (meaning == TPointsMeaning::kVip) {
+        return u"点が重なっています。勾配変化点と勾配線上の点は別々に指示し、曲線は描ける長さにしてください。";
+      }
       return u"2つの点が重なっています。接線交点・始点・終点は別々の点を指示してください。";
     case TRefusal::kCollinear:
       return u"3点が一直線上にあります。接線交点は始点と終点を結ぶ線の外に指示してください。";
@@ -97,8 +135,42 @@ std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
       return u"許容誤差には正の数を入力してください。";
     case TRefusal::kToleranceTooFine:
       return u"この許容誤差は保てません。線分・円弧が10000を超えるか、数値の精度より細かくなります。";
+    case TRefusal::kGradeUpright:
+      return u"勾配線が鉛直です。勾配線上の点は勾配変化点と測点（x座標）の異なる点を指示してください。";
+    case TRefusal::kNotBothSides:
+      return u"点2と点3が勾配変化点の前後にありません。点2は手前（左）、点3は先（右）の勾配線上に指示してください。";
+    case TRefusal::kGradesEqual:
+      return u"2つの勾配が等しく、縦断曲線がありません。";
+    case TRefusal::kCurveSizeNotPositive:
+      return u"曲線長・曲線半径には正の数を入力してください。";
+    case TRefusal::kExaggerationNotPositive:
+      return u"縦倍率には正の数を入力してください。";
   }
   return u"";
+}
+
+const std::int32_t kDesignSpeeds[9] = {0, 120, 100, 80, 60, 50, 40, 30, 20};
+
+std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road) {
+  std::u16string text = u"VCL=" + FixedText(curve.length, 3) + u"  VCR=" + RadiusText(curve.radius) + u"  M=" +
+                        FixedText(curve.middleOrdinate, 3) + (curve.crest ? u"  凸形" : u"  凹形");
+  text += u"\ni1=" + GradeText(curve.i1) + u"  i2=" + GradeText(curve.i2);
+  const auto place = [&](const std::u16string& name, long double station, long double height) {
+    if (!road.station && !road.elevation) return;
+    text += u"\n" + name;
+    if (road.station) text += u"  " + StationText(*road.station + station, road.pegs);
+    if (road.elevation) text += u"  EL " + FixedText(*road.elevation + height, 3);
+  };
+  place(u"BVC", curve.BvcStation(), curve.BvcHeight());
+  place(u"EVC", curve.EvcStation(), curve.EvcHeight());
+  if (curve.hasTurningPoint) {
+    place(curve.crest ? u"最高点" : u"最低点", curve.turningStation, curve.turningHeight);
+  }
+  if (RoadStandardFor(road.designSpeed)) {
+    text += u"\n" + RadiusVerdictText(curve, road.designSpeed) + u"  " + LengthVerdictText(curve, road.designSpeed);
+  }
+  if (curve.beyondGradePoints) text += u"\n曲線が勾配線の点を越えます";
+  return text;
 }
 
 TForm1::TForm1(TFormView& view, std::u16string executablePath, platform::FileSystem& files)
@@ -127,6 +199,16 @@ void TForm1::FormShow() {
   view_.SetComboBox2Index(static_cast<int>(way));
   view_.SetEdit3Text(FloatToText(tolerance));
   ShowWay(way);
+  TRoadBoxes boxes;
+  boxes.sizeBy = static_cast<int>(road.sizeBy);
+  boxes.size = FloatToText(road.size);
+  boxes.exaggeration = FloatToText(road.exaggeration);
+  boxes.labels = road.labels;
+  boxes.station = OptionalText(road.station);
+  boxes.elevation = OptionalText(road.elevation);
+  boxes.pegs = road.pegs;
+  boxes.speedIndex = SpeedIndexOf(road.designSpeed);
+  view_.SetRoadBoxes(boxes);
   view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
   view_.SetLabelCText(GD->Zusun ? kPaperUnit : kRealUnit);
   UpdatePreview();
@@ -135,7 +217,8 @@ void TForm1::FormShow() {
 void TForm1::ShowMeaning(TPointsMeaning shown) {
   view_.SetCheckBox1Caption(kAuxiliaryCaptions[static_cast<int>(shown)]);
   // The tangents end where they meet: they have no length of their own.
-  view_.SetEdit2Enabled(shown != TPointsMeaning::kTangents);
+  view_.SetEdit2Enabled(shown != TPointsMeaning::kTangents && shown != TPointsMeaning::kVip);
+  view_.ShowRoadBoxes(shown == TPointsMeaning::kVip);
 }
 
 void TForm1::ShowWay(TFitWay shown) {
@@ -168,6 +251,17 @@ TParabolaRequest TForm1::ReadBoxes() const {
   request.auxiliary = view_.CheckBox1Checked();
   request.auxiliaryLength = std::fabs(TextToFloat(view_.Edit2Text()));
   if (request.auxiliaryLength < kMinAxisLength) request.auxiliaryLength = kMinAxisLength;
+  // Not clamped either: a size or an exaggeration that is no positive number
+  // refuses the curve; a station or elevation that is no number is not known.
+  const TRoadBoxes boxes = view_.RoadBoxes();
+  request.road.sizeBy = boxes.sizeBy == 1 ? TCurveSize::kRadius : TCurveSize::kLength;
+  request.road.size = TextToFloat(boxes.size);
+  request.road.exaggeration = TextToFloat(boxes.exaggeration);
+  request.road.labels = boxes.labels;
+  request.road.station = OptionalNumber(boxes.station);
+  request.road.elevation = OptionalNumber(boxes.elevation);
+  request.road.pegs = boxes.pegs;
+  request.road.designSpeed = kDesignSpeeds[boxes.speedIndex >= 0 && boxes.speedIndex < 9 ? boxes.speedIndex : 0];
   return request;
 }
 
@@ -177,6 +271,7 @@ TParabolaRequest TForm1::Request() const {
   request.making = TCurveMaking{way, sep, tolerance};
   request.auxiliary = xln;
   request.auxiliaryLength = xlL;
+  request.road = road;
   return request;
 }
 
@@ -194,6 +289,9 @@ void TForm1::UpdatePreview() {
     // No such parabola: the preview says why, and OK stays greyed until the
     // meaning is changed; Cancel and Esc still close.
     view_.SetButton1Enabled(refusal == TRefusal::kNone);
+    view_.SetRoadReadoutText(refusal == TRefusal::kNone && preview.parabola.meaning == TPointsMeaning::kVip
+                                 ? RoadReadout(preview.parabola.road, ReadBoxes().road)
+                                 : u"");
     if (refusal != TRefusal::kNone) {
       preview.message = RefusalText(refusal, preview.parabola.meaning);
       // A tolerance that cannot be held is said where the count would stand,
@@ -220,7 +318,7 @@ void TForm1::Button1Click() {
   try {
     const TParabolaRequest request = ReadBoxes();
     // Enter presses OK even where the button is greyed: no such parabola, nothing to draw.
-    if (GD && RefusalFor(*GD, request.meaning) != TRefusal::kNone) return;
+    if (GD && RefusalFor(*GD, request) != TRefusal::kNone) return;
     if (GD && request.making.way != TFitWay::kDivisions && PreviewParabola().refusal != TRefusal::kNone) return;
     sep = request.making.divisions;
     xln = request.auxiliary;
@@ -231,6 +329,17 @@ void TForm1::Button1Click() {
     // when it is a tolerance at all.
     const double typed = request.making.tolerance;
     if (typed > 0 && std::isfinite(typed)) tolerance = typed;
+    // The road's values are kept when they make a curve (by the VIP, OK is
+    // greyed otherwise) or at least are what such values can be.
+    const TRoadRequest& typedRoad = request.road;
+    road.sizeBy = typedRoad.sizeBy;
+    if (typedRoad.size > 0 && std::isfinite(typedRoad.size)) road.size = typedRoad.size;
+    if (typedRoad.exaggeration > 0 && std::isfinite(typedRoad.exaggeration)) road.exaggeration = typedRoad.exaggeration;
+    road.labels = typedRoad.labels;
+    road.station = typedRoad.station;
+    road.elevation = typedRoad.elevation;
+    road.pegs = typedRoad.pegs;
+    road.designSpeed = typedRoad.designSpeed;
     OKflag = true;
   } catch (const std::bad_alloc&) {
     // Values that could not be read are not drawn: the form closes as on Cancel.
@@ -282,6 +391,7 @@ void TForm1::OpenDatFile() {
   meaning = TPointsMeaning::kVertex;
   way = TFitWay::kDivisions;
   tolerance = kDefaultTolerance;
+  road = kDefaultRoad;
   if (DatFile.empty() || !files_.FileExists(DatFile)) return;
   std::vector<std::u16string> lines;
   if (!files_.LoadTextLines(DatFile, lines).ok) return;
@@ -300,6 +410,23 @@ void TForm1::OpenDatFile() {
     const double stored = TextToFloat(lines[7]);
     if (stored > 0 && std::isfinite(stored)) tolerance = stored;
   }
+  // The road's lines came after these; files without them read as the
+  // defaults, and so does a size or exaggeration that is no positive
+  // number, a station or elevation that is no number, or an unknown speed.
+  if (lines.size() > 8) road.sizeBy = TextToInt(lines[8]) == 1 ? TCurveSize::kRadius : TCurveSize::kLength;
+  if (lines.size() > 9) {
+    const double stored = TextToFloat(lines[9]);
+    if (stored > 0 && std::isfinite(stored)) road.size = stored;
+  }
+  if (lines.size() > 10) {
+    const double stored = TextToFloat(lines[10]);
+    if (stored > 0 && std::isfinite(stored)) road.exaggeration = stored;
+  }
+  if (lines.size() > 11) road.labels = TextToBool(lines[11]);
+  if (lines.size() > 12) road.station = OptionalNumber(lines[12]);
+  if (lines.size() > 13) road.elevation = OptionalNumber(lines[13]);
+  if (lines.size() > 14) road.pegs = TextToBool(lines[14]);
+  if (lines.size() > 15) road.designSpeed = kDesignSpeeds[SpeedIndexOf(TextToInt(lines[15]))];
 }
 
 void TForm1::SaveDatFile() {
@@ -310,7 +437,15 @@ void TForm1::SaveDatFile() {
                                              FloatToText(xlL),
                                              IntToText(static_cast<std::int32_t>(meaning)),
                                              IntToText(static_cast<std::int32_t>(way)),
-                                             FloatToText(tolerance)};
+                                             FloatToText(tolerance),
+                                             IntToText(static_cast<std::int32_t>(road.sizeBy)),
+                                             FloatToText(road.size),
+                                             FloatToText(road.exaggeration),
+                                             BoolToText(road.labels),
+                                             OptionalText(road.station),
+                                             OptionalText(road.elevation),
+                                             BoolToText(road.pegs),
+                                             IntToText(road.designSpeed)};
   // Replaced only when written whole: a failed save keeps the earlier settings.
   files_.SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }

@@ -19,11 +19,20 @@ extern const char16_t* const kAppTitle;
 constexpr double kDefaultTolerance = 0.01;
 
 /// The meaning of point 1 named on a command line ("vertex", "tangents",
-/// "through"); false for any other word.
+/// "through", "vip"); false for any other word.
 bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning);
 
 /// Why the dialog draws nothing, in plain Japanese words for its preview.
 std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning);
+
+/// The design speeds of the road standard's list, after "none" (0).
+extern const std::int32_t kDesignSpeeds[9];
+
+/// The road's readout of a curve by the VIP: a line each for L, R, M and
+/// the kind of curve; the grades; the BVC, the EVC and the high or low point
+/// where the VIP's station or elevation is known; the standard's verdict;
+/// the warning when the curve reaches past a grade line's point.
+std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road);
 
 class TForm1 {
  public:
@@ -44,6 +53,8 @@ class TForm1 {
   void Edit2Change() { UpdatePreview(); }
   void CheckBox1Click() { UpdatePreview(); }
   void Edit3Change() { UpdatePreview(); }
+  /// One of the road's boxes changed.
+  void RoadBoxChange() { UpdatePreview(); }
   /// Another way of making the curve was chosen: the boxes that it uses are
   /// given back, the other greyed; the preview and the readout follow.
   void ComboBox2Change();
@@ -64,9 +75,9 @@ class TForm1 {
   /// in every case the exchange object is freed.
   void FormClose();
 
-  /// Fills the eight settings from the settings file or the defaults.
+  /// Fills the settings from the settings file or the defaults.
   void OpenDatFile();
-  /// Writes the eight settings; a failed write keeps the earlier file whole.
+  /// Writes the settings; a failed write keeps the earlier file whole.
   void SaveDatFile();
   /// Builds the parabola's commands and saves them over the exchange file.
   void RunGaibuProc();
@@ -84,6 +95,7 @@ class TForm1 {
   TPointsMeaning meaning = TPointsMeaning::kVertex;  ///< what indicated point 1 stands for
   TFitWay way = TFitWay::kDivisions;                 ///< how the curve is made
   double tolerance = kDefaultTolerance;              ///< within a tolerance: the largest deviation allowed
+  TRoadRequest road;                                 ///< by the VIP: the curve's size, the scale, the labels
   /// A meaning given when the program was started, which takes the place of
   /// the stored one when the window is shown.
   std::optional<TPointsMeaning> StartMeaning;
@@ -93,7 +105,7 @@ class TForm1 {
   /// The request as OK reads the boxes: converted, then clamped (all but the
   /// tolerance, which refuses the curve when it is no positive number).
   TParabolaRequest ReadBoxes() const;
-  /// The check box's caption and the length box follow the meaning.
+  /// The check box's caption, the length box and the road's boxes follow the meaning.
   void ShowMeaning(TPointsMeaning shown);
   /// The divisions box and the tolerance box follow the way.
   void ShowWay(TFitWay shown);

@@ -14,6 +14,18 @@ struct TPreview {
   std::u16string message;  ///< when not empty, shown instead of the drawing
 };
 
+/// The road's boxes, shown by the VIP, as the user typed and chose them.
+struct TRoadBoxes {
+  int sizeBy = 0;               ///< 0 the length L, 1 the radius R
+  std::u16string size;          ///< L or R in metres
+  std::u16string exaggeration;  ///< V
+  bool labels = false;          ///< the profile's labels
+  std::u16string station;       ///< the VIP's station in metres; blank when not known
+  std::u16string elevation;     ///< the VIP's elevation in metres; blank when not known
+  bool pegs = false;            ///< stations as pegs every 20 m
+  int speedIndex = 0;           ///< 0 no standard, then 120, 100, 80, 60, 50, 40, 30, 20 km/h
+};
+
 class TFormView {
  public:
   virtual ~TFormView() = default;
@@ -52,6 +64,14 @@ class TFormView {
   virtual void SetReadoutText(const std::u16string& text) = 0;
   /// Shows what OK would write, as the three boxes stand now.
   virtual void ShowPreview(const TPreview& preview) = 0;
+  /// The road's boxes.
+  virtual TRoadBoxes RoadBoxes() const = 0;
+  virtual void SetRoadBoxes(const TRoadBoxes& boxes) = 0;
+  /// Shows the road's boxes and readout (by the VIP) or hides them.
+  virtual void ShowRoadBoxes(bool shown) = 0;
+  /// The road's readout, a line for each value: L, R and M, the grades, the
+  /// BVC and EVC, the high or low point, the standard's verdict, a warning.
+  virtual void SetRoadReadoutText(const std::u16string& text) = 0;
 
   /// The outer window's top-left corner in screen pixels.
   virtual int WindowLeft() const = 0;

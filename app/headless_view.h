@@ -28,6 +28,10 @@ class THeadlessView : public TFormView {
   void SetLabelMText(const std::u16string& text) override { labelM_ = text; }
   void SetReadoutText(const std::u16string& text) override { readout_ = text; }
   void ShowPreview(const TPreview& preview) override { preview_ = preview; }
+  TRoadBoxes RoadBoxes() const override { return road_; }
+  void SetRoadBoxes(const TRoadBoxes& boxes) override { road_ = boxes; }
+  void ShowRoadBoxes(bool shown) override { roadShown_ = shown; }
+  void SetRoadReadoutText(const std::u16string& text) override { roadReadout_ = text; }
   int WindowLeft() const override { return left_; }
   int WindowTop() const override { return top_; }
   void SetWindowPosition(int left, int top) override {
@@ -47,12 +51,17 @@ class THeadlessView : public TFormView {
   const std::u16string& ReadoutText() const { return readout_; }
   const TPreview& Preview() const { return preview_; }
   bool Destroyed() const { return destroyed_; }
+  bool RoadBoxesShown() const { return roadShown_; }
+  const std::u16string& RoadReadoutText() const { return roadReadout_; }
 
  private:
   std::u16string edit1_, edit2_, edit3_, labelB_, labelC_, labelM_, readout_, checkBox1Caption_;
   int comboBox1Index_ = 0, comboBox2Index_ = 0;
   bool edit1Enabled_ = true, edit2Enabled_ = true, edit3Enabled_ = true, button1Enabled_ = true;
   TPreview preview_;
+  TRoadBoxes road_;
+  bool roadShown_ = false;
+  std::u16string roadReadout_;
   bool checked_ = false;
   int left_ = 0, top_ = 0;
   bool destroyed_ = false;

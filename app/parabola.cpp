@@ -1,6 +1,7 @@
 #include "parabola.h"
 
 #include <algorithm>
+#include <cmath>
 
 TIndicatedPoints IndicatedPoints(const TGaibuData& gd) {
   TIndicatedPoints points;
@@ -13,15 +14,35 @@ TIndicatedPoints IndicatedPoints(const TGaibuData& gd) {
   return points;
 }
 
-TParabola ConstructParabola(const TGaibuData& gd, const TParabolaRequest& request) {
-  return BuildParabola(IndicatedPoints(gd), request);
+TProfileDrawing ProfileDrawingOf(const TGaibuData& gd) {
+  double scale = 1;
+  if (gd.CurLGrp >= 0 && gd.CurLGrp < static_cast<std::int32_t>(gd.LGrpScale.size())) {
+    const double groupScale = gd.LGrpScale[static_cast<std::size_t>(gd.CurLGrp)];
+    if (groupScale > 0 && std::isfinite(groupScale)) scale = groupScale;
+  }
+  TProfileDrawing drawing;
+  drawing.unitsPerMetre = gd.Zusun ? 1000 / scale : 1000;
+  // Text types 1 to 10 have their sizes in the table; any other is the free
+  // one, whose sizes came with it.
+  TTextSize text{gd.CurMjsW, gd.CurMjsH, gd.CurMjsD};
+  if (gd.CurMjs >= 1 && gd.CurMjs < static_cast<std::int32_t>(gd.Mojisyu.size())) {
+    const TExMojisyu& type = gd.Mojisyu[static_cast<std::size_t>(gd.CurMjs)];
+    text = {type.W, type.H, type.D};
+  }
+  const double toDrawing = gd.Zusun ? 1 : scale;
+  drawing.text = {text.width * toDrawing, text.height * toDrawing, text.spacing * toDrawing};
+  return drawing;
 }
 
-TRefusal RefusalFor(const TGaibuData& gd, TPointsMeaning meaning) {
+TParabola ConstructParabola(const TGaibuData& gd, const TParabolaRequest& request) {
+  return BuildParabola(IndicatedPoints(gd), request, ProfileDrawingOf(gd));
+}
+
+TRefusal RefusalFor(const TGaibuData& gd, const TParabolaRequest& request) {
   // By the vertex any points make a curve: no frame need be searched to say so.
-  if (meaning == TPointsMeaning::kVertex) return TRefusal::kNone;
+  if (request.meaning == TPointsMeaning::kVertex) return TRefusal::kNone;
   TParabolaCurve curve;
-  return CurveOf(IndicatedPoints(gd), meaning, curve);
+  return CurveOf(IndicatedPoints(gd), request, ProfileDrawingOf(gd), curve);
 }
 
 void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
@@ -39,6 +60,12 @@ void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
   for (const TParabolaLine& line : parabola.curve) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
   for (const TChainArc& arc : parabola.arcs) {
     gd.S_Arc(arc.centre.x, arc.centre.y, arc.radius, arc.startAngle, arc.endAngle, 1, 0);
+  }
+  if (parabola.labels.empty()) return;
+  gd.S_Mjs(gd.CurMjs, gd.CurMjsW, gd.CurMjsH, gd.CurMjsD, gd.CurMjsC, 0);
+  // Horizontal texts; the direction given is as long as the text.
+  for (const TLabel& label : parabola.labels) {
+    gd.S_Text(0, label.at.x, label.at.y, label.width > 0 ? label.width : 1, 0, label.text);
   }
 }
 
@@ -61,9 +88,9 @@ double LargestDeviation(const TParabola& parabola) {
   return static_cast<double>(largest);
 }
 
-std::int32_t DivisionsForTolerance(const TGaibuData& gd, TPointsMeaning meaning, double tolerance) {
+std::int32_t DivisionsForTolerance(const TGaibuData& gd, const TParabolaRequest& request, double tolerance) {
   TParabolaCurve curve;
-  if (CurveOf(IndicatedPoints(gd), meaning, curve) != TRefusal::kNone) return kMostDivisions;
+  if (CurveOf(IndicatedPoints(gd), request, ProfileDrawingOf(gd), curve) != TRefusal::kNone) return kMostDivisions;
   for (std::int32_t divisions = kFewestDivisions; divisions < kMostDivisions; ++divisions) {
     bool within = true;
     WalkEqualSteps(curve, divisions, [&within, &curve, tolerance](const TParabolaLine& line) {

@@ -52,7 +52,7 @@ TParabola Timed(const TGaibuData& gd, const Curve& c, const TCurveMaking& making
   best = 1e300;
   for (int run = 0; run < runs; ++run) {
     const Clock::time_point t0 = Clock::now();
-    parabola = ConstructParabola(gd, {c.meaning, making, false, 0});
+    parabola = ConstructParabola(gd, {c.meaning, making, false, 0, {}});
     best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   return parabola;
@@ -71,7 +71,7 @@ int Run(const std::vector<std::u16string>& args) {
     gd.IPoints[3] = TExIndPoint{true, c.end.x, c.end.y, 0};
     for (const double relative : {1e-3, 1e-4, 1e-5, 1e-6}) {
       const double tolerance = relative * Size(c);
-      const std::int32_t divisions = DivisionsForTolerance(gd, c.meaning, tolerance);
+      const std::int32_t divisions = DivisionsForTolerance(gd, MeaningOnly(c.meaning), tolerance);
       double linesMs = 0, arcsMs = 0;
       const TParabola lines = Timed(gd, c, TCurveMaking{TFitWay::kFewestLines, 7, tolerance}, runs, linesMs);
       const TParabola arcs = Timed(gd, c, TCurveMaking{TFitWay::kTangentArcs, 7, tolerance}, runs, arcsMs);

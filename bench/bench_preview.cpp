@@ -67,7 +67,7 @@ int Run(const std::vector<std::u16string>& args) {
   gd.IPoints[3] = TExIndPoint{true, 10.5, 11, 0};
   for (const Meaning& m : kMeanings) {
     // A refused construction has no lines, and its times would mean nothing.
-    if (RefusalFor(gd, m.meaning) != TRefusal::kNone) {
+    if (RefusalFor(gd, MeaningOnly(m.meaning)) != TRefusal::kNone) {
       std::fprintf(stderr, "bench_preview: the points make no parabola by the %s\n", m.label);
       return 1;
     }
@@ -102,7 +102,7 @@ int Run(const std::vector<std::u16string>& args) {
         TPreview preview;
         // Every other run one division fewer or a hair finer, as typing changes the box.
         const TCurveMaking making{w.way, kMostDivisions - run % 2, size * 1e-6 * (1 - 1e-9 * (run % 2))};
-        preview.parabola = ConstructParabola(gd, {m.meaning, making, true, 100});
+        preview.parabola = ConstructParabola(gd, {m.meaning, making, true, 100, {}});
         const Clock::time_point t1 = Clock::now();
         drawn = preview.parabola.arcs.empty() ? preview.parabola.curve.size() : preview.parabola.arcs.size();
         const std::u16string text =

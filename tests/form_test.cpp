@@ -55,6 +55,11 @@ class FormTest : public testing::Test {
   test::ScratchDir dir_;
 };
 
+// The road's lines of the settings file as a form without them stores them:
+// by length, 100 m, no exaggeration, no labels, no station or elevation, no
+// pegs, no design speed.
+const char kRoadDefaults[] = "0\r\n100\r\n1\r\n0\r\n\r\n\r\n0\r\n0\r\n";
+
 const char kHostFile[] = "hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n";
 
 // The reply the construction writes for a host file, saved as OK saves it.
@@ -186,7 +191,7 @@ TEST_F(FormTest, ThePreviewShowsWhatOkWrites) {
     TGaibuData g;
     g.OpenTempFile(Exchange());
     const TParabola expected =
-        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, c.sep}, c.sep % 2 == 0, 40});
+        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, c.sep}, c.sep % 2 == 0, 40, {}});
     const TParabola& shown = view.Preview().parabola;
     ASSERT_EQ(shown.curve.size(), expected.curve.size());
     ASSERT_EQ(shown.auxiliary.size(), expected.auxiliary.size());
@@ -242,8 +247,9 @@ TEST_F(FormTest, OkWritesTheReplyThenTheSettings) {
   const std::string reply = test::ReadBytes(Exchange());
   EXPECT_EQ(reply.substr(0, 24), "bz\r\nlg1\r\nly2\r\nlt4\r\nlc9\r\n");
   EXPECT_EQ(test::ReadBytes(Settings()),
-            "\xEF\xBB\xBF"
-            "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n");
+            std::string("\xEF\xBB\xBF"
+                        "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n") +
+                kRoadDefaults);
 }
 
 TEST_F(FormTest, CancelEscAndCloseWriteNothing) {
@@ -300,7 +306,8 @@ TEST_F(FormTest, OkWithEveryDiskFaultRepliesWholeOrNothing) {
       "10\r\n20\r\n5\r\n0\r\n3\r\n";
   const std::string updated =
       "\xEF\xBB\xBF"
-      "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
+      "123\r\n-45\r\n5\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n" +
+      std::string(kRoadDefaults);
   auto pressOk = [this, &earlier](platform::FileSystem& files) {
     WriteExchange(kHostFile);
     WriteSettings(earlier);
@@ -402,7 +409,8 @@ TEST_F(FormTest, OkUnderEveryAllocationFailureRepliesWholeOrNothing) {
       "10\r\n20\r\n5\r\n0\r\n3\r\n";
   const std::string newSettings =
       "\xEF\xBB\xBF"
-      "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n";
+      "10\r\n20\r\n9\r\n0\r\n3\r\n0\r\n0\r\n0.01\r\n" +
+      std::string(kRoadDefaults);
   auto pressOk = [this, &earlierSettings](std::int64_t failAt) {
     WriteExchange(kHostFile);
     WriteSettings(earlierSettings);
@@ -477,7 +485,8 @@ TEST_F(FormTest, TheMeaningOfPointOneIsStoredAndShown) {
       {"1\r\n2\r\n7\r\n1\r\n100\r\n", std::nullopt, 0, kAxis, true},  // a file of the earlier version
       {"1\r\n2\r\n7\r\n1\r\n100\r\n1\r\n", std::nullopt, 1, kTangents, false},
       {"1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n", std::nullopt, 2, kLevel, true},
-      {"1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n", std::nullopt, 0, kAxis, true},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n", std::nullopt, 3, kTangents, false},
+      {"1\r\n2\r\n7\r\n1\r\n100\r\n4\r\n", std::nullopt, 0, kAxis, true},
       {"1\r\n2\r\n7\r\n1\r\n100\r\n-1\r\n", std::nullopt, 0, kAxis, true},
       {"1\r\n2\r\n7\r\n1\r\n100\r\ntangents\r\n", std::nullopt, 0, kAxis, true},
       {"1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n", TPointsMeaning::kTangents, 1, kTangents, false},
@@ -499,7 +508,7 @@ TEST_F(FormTest, TheMeaningOfPointOneIsStoredAndShown) {
     EXPECT_EQ(test::ReadBytes(Settings()),
               "\xEF\xBB\xBF"
               "1\r\n2\r\n7\r\n1\r\n100\r\n" +
-                  std::to_string(c.shown) + "\r\n0\r\n0.01\r\n");
+                  std::to_string(c.shown) + "\r\n0\r\n0.01\r\n" + kRoadDefaults);
   }
 }
 
@@ -522,7 +531,7 @@ TEST_F(FormTest, EachMeaningWritesWhatItsPreviewShows) {
     EXPECT_TRUE(view.Button1Enabled());
 
     GaibuProbeFor expected(host);
-    const TParabola built = ConstructParabola(expected.g, {meaning, {TFitWay::kDivisions, 7}, true, 100});
+    const TParabola built = ConstructParabola(expected.g, {meaning, {TFitWay::kDivisions, 7}, true, 100, {}});
     AppendParabolaCommands(expected.g, built);
     ASSERT_EQ(view.Preview().parabola.curve.size(), built.curve.size());
     EXPECT_EQ(view.Preview().parabola.curve.back().to.y, built.curve.back().to.y);
@@ -603,7 +612,7 @@ TEST_F(FormTest, TheWayAndTheToleranceAreStoredAndShown) {
     form.Button1Click();
     EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
                                                        "1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n") +
-                                               c.stored);
+                                               c.stored + kRoadDefaults);
   }
 }
 
@@ -627,7 +636,7 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
     EXPECT_TRUE(view.Edit3Enabled());
     const auto way = static_cast<TFitWay>(index);
     GaibuProbeFor expected(host);
-    const TParabola built = ConstructParabola(expected.g, {TPointsMeaning::kThrough, {way, 7, 0.001}, true, 10});
+    const TParabola built = ConstructParabola(expected.g, {TPointsMeaning::kThrough, {way, 7, 0.001}, true, 10, {}});
     AppendParabolaCommands(expected.g, built);
     const std::string count = index == 2 ? "\u5186\u5F27\u6570 " + std::to_string(built.arcs.size())
                                          : "\u7DDA\u6570 " + std::to_string(built.curve.size());
@@ -655,7 +664,7 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
     EXPECT_EQ(test::ReadBytes(Settings()),
               "\xEF\xBB\xBF"
               "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n" +
-                  std::to_string(index) + "\r\n0.001\r\n");
+                  std::to_string(index) + "\r\n0.001\r\n" + kRoadDefaults);
   }
   // By divisions the tolerance box is greyed: what it holds is kept only when
   // it is a tolerance at all.
@@ -666,7 +675,7 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
   form.FormShow();
   view.SetEdit3Text(u"abc");
   form.Button1Click();
-  EXPECT_EQ(test::ReadBytes(Settings()),
-            "\xEF\xBB\xBF"
-            "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n");
+  EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
+                                                     "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n") +
+                                             kRoadDefaults);
 }

@@ -40,7 +40,7 @@ void Give(TGaibuData& g, const Triple& in) {
 TParabola Build(const Triple& in, TPointsMeaning meaning, std::int32_t sep, bool xln = true, double xlL = 100) {
   TGaibuData g;
   Give(g, in);
-  return ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, xln, xlL});
+  return ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, xln, xlL, {}});
 }
 
 // The corners of the curve's lines, the start first.
@@ -226,22 +226,22 @@ TEST(ParabolaRefusal, WhereNoSuchParabolaExistsNothingIsWritten) {
     SCOPED_TRACE(c.name);
     TGaibuData g;
     Give(g, c.in);
-    EXPECT_EQ(RefusalFor(g, c.meaning), c.refusal);
-    const TParabola parabola = ConstructParabola(g, {c.meaning, {TFitWay::kDivisions, 7}, true, 100});
+    EXPECT_EQ(RefusalFor(g, MeaningOnly(c.meaning)), c.refusal);
+    const TParabola parabola = ConstructParabola(g, {c.meaning, {TFitWay::kDivisions, 7}, true, 100, {}});
     EXPECT_EQ(parabola.refusal, c.refusal);
     if (c.refusal == TRefusal::kNone) continue;
     EXPECT_TRUE(parabola.curve.empty());
     EXPECT_TRUE(parabola.auxiliary.empty());
     GaibuProbe probe;
     Give(probe, c.in);
-    AppendParabolaCommands(probe, ConstructParabola(probe, {c.meaning, {TFitWay::kDivisions, 7}, true, 100}));
+    AppendParabolaCommands(probe, ConstructParabola(probe, {c.meaning, {TFitWay::kDivisions, 7}, true, 100, {}}));
     EXPECT_TRUE(probe.Lines().empty());
-    EXPECT_EQ(DivisionsForTolerance(probe, c.meaning, 1), kMostDivisions);
+    EXPECT_EQ(DivisionsForTolerance(probe, MeaningOnly(c.meaning), 1), kMostDivisions);
   }
   // By the vertex any points are taken, as before.
   TGaibuData g;
   Give(g, Triple{{5, 5}, {0, 0}, {10, 10}});
-  EXPECT_EQ(RefusalFor(g, TPointsMeaning::kVertex), TRefusal::kNone);
+  EXPECT_EQ(RefusalFor(g, MeaningOnly(TPointsMeaning::kVertex)), TRefusal::kNone);
 }
 
 namespace {
@@ -296,7 +296,7 @@ TEST(ParabolaArcDeviation, EqualsTheSampledDistanceAndFindsTheFewestDivisions) {
     TGaibuData g;
     Give(g, c.in);
     const double tolerance = LargestDeviation(Build(c.in, c.meaning, 40)) * 1.01;
-    const std::int32_t found = DivisionsForTolerance(g, c.meaning, tolerance);
+    const std::int32_t found = DivisionsForTolerance(g, MeaningOnly(c.meaning), tolerance);
     EXPECT_LE(LargestDeviation(Build(c.in, c.meaning, found)), tolerance);
     for (std::int32_t fewer = kFewestDivisions; fewer < found; ++fewer) {
       EXPECT_GT(LargestDeviation(Build(c.in, c.meaning, fewer)), tolerance) << fewer;
@@ -310,7 +310,7 @@ TEST(ParabolaArcCommands, TheAuxiliaryLinesComeBeforeTheCurveInColourNine) {
   g.CurLGrp = 2, g.CurLay = 11, g.CurLtp = 4, g.CurWid = 3, g.CurCol = 5;
   g.WidF = true;
   g.S_Init();
-  AppendParabolaCommands(g, ConstructParabola(g, {TPointsMeaning::kTangents, {TFitWay::kDivisions, 5}, true, 100}));
+  AppendParabolaCommands(g, ConstructParabola(g, {TPointsMeaning::kTangents, {TFitWay::kDivisions, 5}, true, 100, {}}));
   std::vector<std::string> lines;
   for (const std::u16string& line : g.Lines()) lines.push_back(U8(line));
   ASSERT_EQ(lines.size(), 13u);
@@ -340,11 +340,11 @@ TEST(CrossBuild, ParabolaMeaningReplies) {
     // The length is drawn before the check box, as the digest has always had them.
     const double length = (1 + next() % 1000) / 7.0;
     const bool auxiliary = next() % 3 != 0;
-    const TParabola parabola = ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, auxiliary, length});
+    const TParabola parabola = ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, auxiliary, length, {}});
     AppendParabolaCommands(g, parabola);
     lines.push_back(u"# " + IntToText(i) + u" refusal " + IntToText(static_cast<std::int32_t>(parabola.refusal)) +
                     u" deviation " + FloatToText(LargestDeviation(parabola)) + u" divisions " +
-                    IntToText(DivisionsForTolerance(g, meaning, LargestDeviation(parabola) * 2)));
+                    IntToText(DivisionsForTolerance(g, MeaningOnly(meaning), LargestDeviation(parabola) * 2)));
     for (const std::u16string& line : g.Lines()) lines.push_back(line);
   }
   EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(digests.Path(u"parabola_meanings.txt"), lines, true));

@@ -72,7 +72,7 @@ void Fill(TGaibuData& g, const Input& in) {
   g.WidF = true;
   g.S_Init();
   AppendParabolaCommands(
-      g, ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, in.sep}, in.xln, in.xlL}));
+      g, ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, in.sep}, in.xln, in.xlL, {}}));
 }
 
 // A line of four numbers without key is a segment.
@@ -502,7 +502,8 @@ TEST(ParabolaDeviation, EqualsTheDistanceOfTheArcFromItsLines) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(sep) + " divisions");
       TGaibuData g;
       GivePoints(g, c.in);
-      const TParabola parabola = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, true, 100});
+      const TParabola parabola =
+          ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, true, 100, {}});
       const double deviation = LargestDeviation(parabola);
       const long double sampled = SampledDeviation(parabola);
       const double scale = Distance(c.in.p, c.in.v) + Distance(c.in.q, c.in.v);
@@ -519,7 +520,8 @@ TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
     GaibuProbe g;
     GivePoints(g, in);
     g.S_Init();
-    const TParabola parabola = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 100});
+    const TParabola parabola =
+        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 100, {}});
     AppendParabolaCommands(g, parabola);
     const Reply r = Construct([&] {
       Input copy = in;
@@ -534,7 +536,7 @@ TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
   Input same;
   same.v = same.p = same.q = {3, 4};
   GivePoints(g, same);
-  const TParabola none = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, 7}, true, 100});
+  const TParabola none = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, 7}, true, 100, {}});
   EXPECT_EQ(WrittenLineCount(none), 0);
   EXPECT_EQ(LargestDeviation(none), 0);
 }
@@ -545,14 +547,14 @@ TEST(ParabolaDeviation, TheFewestDivisionsWithinATolerance) {
   TGaibuData g;
   GivePoints(g, in);
   auto deviation = [&g](std::int32_t sep) {
-    return LargestDeviation(ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 1}));
+    return LargestDeviation(ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 1, {}}));
   };
   // Deviations need not fall with every division: a step that the vertex
   // splits in two draws closer to the curve than the next count may.
   for (const std::int32_t d : {3, 4, 5, 17, 250, 9999}) {
     SCOPED_TRACE(d);
     const double e = deviation(d);
-    const std::int32_t found = DivisionsForTolerance(g, TPointsMeaning::kVertex, e);
+    const std::int32_t found = DivisionsForTolerance(g, MeaningOnly(TPointsMeaning::kVertex), e);
     EXPECT_LE(found, d);
     EXPECT_LE(deviation(found), e);
     // Every count below is farther off (near the top, a window of them).
@@ -560,10 +562,10 @@ TEST(ParabolaDeviation, TheFewestDivisionsWithinATolerance) {
       ASSERT_GT(deviation(fewer), e) << fewer;
     }
   }
-  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, deviation(3) * 2), 3);
-  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, deviation(3)), 3);
-  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, deviation(10000) / 2), 10000);
-  EXPECT_EQ(DivisionsForTolerance(g, TPointsMeaning::kVertex, 1e-300), 10000);
+  EXPECT_EQ(DivisionsForTolerance(g, MeaningOnly(TPointsMeaning::kVertex), deviation(3) * 2), 3);
+  EXPECT_EQ(DivisionsForTolerance(g, MeaningOnly(TPointsMeaning::kVertex), deviation(3)), 3);
+  EXPECT_EQ(DivisionsForTolerance(g, MeaningOnly(TPointsMeaning::kVertex), deviation(10000) / 2), 10000);
+  EXPECT_EQ(DivisionsForTolerance(g, MeaningOnly(TPointsMeaning::kVertex), 1e-300), 10000);
 }
 
 // Writes the replies of many constructions into one file, and two replies as

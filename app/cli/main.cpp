@@ -7,6 +7,9 @@
 //   parabola_cli [--points MEANING] [--report] --tolerance E FOLDER AXIS LENGTH
 //   parabola_cli [--points MEANING] [--report] --fewest E FOLDER AXIS LENGTH
 //   parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH
+//   parabola_cli --points vip --vcl L | --vcr R [--exaggeration V] [--station S
+//                --elevation H] [--pegs] [--labels] [--speed KMH] ...
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,6 +35,9 @@ const char kUsage[] =
     "       parabola_cli [--points MEANING] [--report] --tolerance E FOLDER AXIS LENGTH\n"
     "       parabola_cli [--points MEANING] [--report] --fewest E FOLDER AXIS LENGTH\n"
     "       parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH\n"
+    "       parabola_cli --points vip (--vcl L | --vcr R) [--exaggeration V]\n"
+    "                    [--station S] [--elevation H] [--pegs] [--labels] [--speed KMH]\n"
+    "                    [--report] [--tolerance E | --fewest E | --arcs E] FOLDER ...\n"
     "\n"
     "Does what the dialog does when OK is pressed: reads FOLDER/JWC_TEMP.TXT (the\n"
     "host's exchange file with the indicated points 1, 2 start and 3 end),\n"
@@ -44,6 +50,9 @@ const char kUsage[] =
     "                       (a vertical curve between two grade lines)\n"
     "             through   a point the curve passes between the start and the end\n"
     "                       in x, the axis upright (y = ax^2 + bx + c)\n"
+    "             vip       a road's vertical curve: point 1 is where the grade\n"
+    "                       lines meet (VIP), point 2 a point of the incoming grade\n"
+    "                       line, point 3 one of the outgoing; stations run along x\n"
     "  DIVISIONS  number of segments, 3 to 10000; read as the dialog reads its box:\n"
     "             other numbers are clamped, a text that is no number gives 3\n"
     "  AXIS       1 or 0: draw the auxiliary lines in colour 9 or not: the axis\n"
@@ -51,6 +60,23 @@ const char kUsage[] =
     "             horizontal tangent at the vertex (through)\n"
     "  LENGTH     length of the axis or horizontal tangent: its absolute value, at\n"
     "             least 0.001 (not used by tangents)\n"
+    "\n"
+    "By the VIP the curve is given by its length (--vcl L, metres) or its radius\n"
+    "(--vcr R, metres; L = R x |i1 - i2|) and runs from L/2 before the VIP to L/2\n"
+    "after it along the grade lines. The drawing has 1000 units per metre at real\n"
+    "size, 1000 over the layer group's scale on paper (\"bz\"); heights are drawn\n"
+    "--exaggeration V times that (default 1). --labels writes the profile's labels\n"
+    "(VIP, VCL, VCR, M, the grades, BVC, EVC) in the current text type; --station S\n"
+    "and --elevation H, the VIP's in metres, add the stations and elevations of the\n"
+    "BVC, VIP, EVC and the high or low point, as pegs every 20 m with --pegs\n"
+    "(No.7+8.000). --speed KMH (120, 100, 80, 60, 50, 40, 30 or 20) checks R and L\n"
+    "against the road standard's smallest values; a curve below them is drawn.\n"
+    "With --report the curve's values follow, one per line as \"name value\": vcl,\n"
+    "vcr, grade_in, grade_out (per cent), m, curve (crest or sag), bvc_x, bvc_y,\n"
+    "evc_x, evc_y, beyond (1 when the curve reaches past point 2 or 3), the\n"
+    "stations and elevations known (bvc_station, ..., high_ or low_elevation), and\n"
+    "speed, smallest_radius, radius, smallest_length, length (ok or below).\n"
+    "AXIS draws the two tangents; LENGTH is not used.\n"
     "\n"
     "--report writes nothing: it prints the number of lines OK would write for the\n"
     "curve (\"lines N\") and their largest distance from the exact parabola in the\n"
@@ -95,8 +121,110 @@ const char* RefusalReason(TRefusal refusal) {
       return "the tolerance is not a positive number";
     case TRefusal::kToleranceTooFine:
       return "the tolerance cannot be held: it needs more than 10000 lines or arcs, or is finer than the numbers";
+    case TRefusal::kGradeUpright:
+      return "a grade line is upright: points 2 and 3 must differ from the VIP in x (station)";
+    case TRefusal::kNotBothSides:
+      return "points 2 and 3 are not before and after the VIP in station: point 2 left of it, point 3 right";
+    case TRefusal::kGradesEqual:
+      return "the two grades are equal: there is no vertical curve";
+    case TRefusal::kCurveSizeNotPositive:
+      return "the curve's length or radius is not a positive number";
+    case TRefusal::kExaggerationNotPositive:
+      return "the vertical exaggeration is not a positive number";
   }
   return "";
+}
+
+// A number as typed on the command line, all of it; false for anything else.
+bool NumberArgument(const std::u16string& text, double& value) {
+  std::string ascii;
+  for (const char16_t c : text) {
+    if (c >= 0x80) return false;
+    ascii.push_back(static_cast<char>(c));
+  }
+  const auto read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  return !ascii.empty() && read.ec == std::errc() && read.ptr == ascii.data() + ascii.size() && std::isfinite(value);
+}
+
+// The road's values as the command line gave them, and their texts for the
+// dialog's boxes.
+struct RoadArguments {
+  bool any = false;        // any road option was given
+  bool sizeGiven = false;  // --vcl or --vcr
+  bool exaggerationGiven = false;
+  TRoadRequest request;
+  TRoadBoxes boxes = WithoutExaggeration();
+
+  // Heights at the stations' scale unless --exaggeration says otherwise.
+  static TRoadBoxes WithoutExaggeration() {
+    TRoadBoxes boxes;
+    boxes.exaggeration = u"1";
+    return boxes;
+  }
+};
+
+// Reads the road option at args[at] (and its value); 0 when it is none of
+// them, else the number of arguments it took, or -1 after a usage error.
+int RoadOption(const std::vector<std::u16string>& args, std::size_t at, RoadArguments& road, const char*& problem) {
+  const std::u16string& option = args[at];
+  const bool takesValue = option == u"--vcl" || option == u"--vcr" || option == u"--exaggeration" ||
+                          option == u"--station" || option == u"--elevation" || option == u"--speed";
+  if (!takesValue && option != u"--pegs" && option != u"--labels") return 0;
+  road.any = true;
+  if (option == u"--pegs" || option == u"--labels") {
+    bool& flag = option == u"--pegs" ? road.request.pegs : road.request.labels;
+    if (flag) return problem = "unknown or repeated option", -1;
+    flag = true;
+    (option == u"--pegs" ? road.boxes.pegs : road.boxes.labels) = true;
+    return 1;
+  }
+  if (at + 1 >= args.size())
+    return problem = "--vcl, --vcr, --exaggeration, --station, --elevation and --speed need a value", -1;
+  const std::u16string& text = args[at + 1];
+  double value = 0;
+  if (!NumberArgument(text, value)) return problem = "the value of a road option is not a number", -1;
+  if (option == u"--vcl" || option == u"--vcr") {
+    if (road.sizeGiven) return problem = "give one of --vcl and --vcr, once", -1;
+    road.sizeGiven = true;
+    road.request.sizeBy = option == u"--vcr" ? TCurveSize::kRadius : TCurveSize::kLength;
+    road.request.size = value;
+    road.boxes.sizeBy = static_cast<int>(road.request.sizeBy);
+    road.boxes.size = text;
+  } else if (option == u"--exaggeration") {
+    if (road.exaggerationGiven) return problem = "unknown or repeated option", -1;
+    road.exaggerationGiven = true;
+    road.request.exaggeration = value;
+    road.boxes.exaggeration = text;
+  } else if (option == u"--station" || option == u"--elevation") {
+    std::optional<double>& known = option == u"--station" ? road.request.station : road.request.elevation;
+    if (known) return problem = "unknown or repeated option", -1;
+    known = value;
+    (option == u"--station" ? road.boxes.station : road.boxes.elevation) = text;
+  } else {
+    int index = 0;
+    for (int k = 1; k < 9; ++k) {
+      if (value == kDesignSpeeds[k]) index = k;
+    }
+    if (index == 0 || road.request.designSpeed != 0) {
+      return problem = "KMH is none of 120, 100, 80, 60, 50, 40, 30 and 20 (or --speed is repeated)", -1;
+    }
+    road.request.designSpeed = kDesignSpeeds[index];
+    road.boxes.speedIndex = index;
+  }
+  return 2;
+}
+
+// The lines --report prints: the count and the deviation, then by the VIP
+// the curve's values.
+void PrintReport(const TParabola& parabola, const TRoadRequest& road) {
+  const bool byArcs = !parabola.arcs.empty();
+  std::printf("%s %d\ndeviation %s\n", byArcs ? "arcs" : "lines",
+              static_cast<int>(byArcs ? parabola.arcs.size() : WrittenLineCount(parabola)),
+              platform::ToUtf8(FloatToText(LargestDeviation(parabola))).c_str());
+  if (parabola.meaning != TPointsMeaning::kVip) return;
+  for (const TReportLine& line : RoadReport(parabola.road, road)) {
+    std::printf("%s %s\n", line.name.c_str(), platform::ToUtf8(line.value).c_str());
+  }
 }
 
 int Usage(const char* problem) {
@@ -114,15 +242,21 @@ int Run(const std::vector<std::u16string>& args) {
   std::u16string toleranceText;
   TPointsMeaning meaning = TPointsMeaning::kVertex;
   double tolerance = 0;
+  RoadArguments road;
   std::size_t first = 0;
   while (first < args.size() && args[first].rfind(u"--", 0) == 0) {
-    if (args[first] == u"--report" && !report) {
+    const char* problem = nullptr;
+    const int taken = RoadOption(args, first, road, problem);
+    if (taken < 0) return Usage(problem);
+    if (taken > 0) {
+      first += static_cast<std::size_t>(taken);
+    } else if (args[first] == u"--report" && !report) {
       report = true;
       ++first;
     } else if (args[first] == u"--points" && !meaningGiven) {
       if (first + 1 >= args.size()) return Usage("--points needs a MEANING");
       if (!PointsMeaningFromWord(args[first + 1], meaning)) {
-        return Usage("MEANING is none of vertex, tangents and through");
+        return Usage("MEANING is none of vertex, tangents, through and vip");
       }
       meaningGiven = true;
       first += 2;
@@ -145,6 +279,8 @@ int Run(const std::vector<std::u16string>& args) {
       return Usage("unknown or repeated option");
     }
   }
+  if (meaning == TPointsMeaning::kVip && !road.sizeGiven) return Usage("--points vip needs --vcl L or --vcr R");
+  if (meaning != TPointsMeaning::kVip && road.any) return Usage("the road's options go with --points vip");
   // FOLDER, DIVISIONS (unless by tolerance), AXIS and LENGTH.
   const std::vector<std::u16string> values(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
   if (values.size() != (byTolerance ? 3u : 4u)) {
@@ -169,7 +305,10 @@ int Run(const std::vector<std::u16string>& args) {
     form.Button2Click();
     return 1;
   }
-  const TRefusal refusal = form.GD ? RefusalFor(*form.GD, meaning) : TRefusal::kNone;
+  TParabolaRequest request;
+  request.meaning = meaning;
+  request.road = road.request;
+  const TRefusal refusal = form.GD ? RefusalFor(*form.GD, request) : TRefusal::kNone;
   if (refusal != TRefusal::kNone) {
     // Nothing is written: neither the reply nor the settings.
     std::fprintf(stderr, "parabola_cli: %s\n", RefusalReason(refusal));
@@ -180,6 +319,7 @@ int Run(const std::vector<std::u16string>& args) {
   view.SetCheckBox1Checked(axis == u"1");
   view.SetEdit2Text(length);
   view.SetComboBox2Index(static_cast<int>(way));
+  if (meaning == TPointsMeaning::kVip) view.SetRoadBoxes(road.boxes);
   if (way != TFitWay::kDivisions) {
     view.SetEdit3Text(toleranceText);
     const TParabola parabola = form.PreviewParabola();
@@ -189,10 +329,7 @@ int Run(const std::vector<std::u16string>& args) {
       return 1;
     }
     if (report) {
-      const bool byArcs = !parabola.arcs.empty();
-      std::printf("%s %d\ndeviation %s\n", byArcs ? "arcs" : "lines",
-                  static_cast<int>(byArcs ? parabola.arcs.size() : WrittenLineCount(parabola)),
-                  platform::ToUtf8(FloatToText(LargestDeviation(parabola))).c_str());
+      PrintReport(parabola, road.request);
       form.Button2Click();
       return 0;
     }
@@ -200,16 +337,14 @@ int Run(const std::vector<std::u16string>& args) {
     return 0;
   }
   if (byTolerance) {
-    const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, meaning, tolerance) : kMostDivisions;
+    const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, request, tolerance) : kMostDivisions;
     view.SetEdit1Text(IntToText(divisions));
     if (report) std::printf("divisions %d\n", static_cast<int>(divisions));
   } else {
     view.SetEdit1Text(values[1]);
   }
   if (report) {
-    const TParabola parabola = form.PreviewParabola();
-    std::printf("lines %d\ndeviation %s\n", static_cast<int>(WrittenLineCount(parabola)),
-                platform::ToUtf8(FloatToText(LargestDeviation(parabola))).c_str());
+    PrintReport(form.PreviewParabola(), road.request);
     form.Button2Click();  // closes as Cancel does: nothing is written
     return 0;
   }

@@ -15,19 +15,28 @@ enum class TPointsMeaning : std::int32_t {
   kVertex = 0,    ///< the vertex of the parabola
   kTangents = 1,  ///< where the tangents at the start and at the end meet
   kThrough = 2,   ///< a point the curve passes, its axis upright
+  /// A road's vertical curve: point 1 is where two grade lines meet (VIP),
+  /// points 2 and 3 lie on the incoming and the outgoing grade line; the
+  /// curve's ends follow from its length or radius.
+  kVip = 3,
 };
 
 /// Why no parabola of the chosen meaning exists for the indicated points.
 enum class TRefusal {
   kNone,
-  kPointsMissing,         ///< the host did not give all three points
-  kCoinciding,            ///< two of the points are the same point
-  kCollinear,             ///< the three points lie on one line
-  kSameX,                 ///< two of the points share an x
-  kNotBetween,            ///< point 1 does not lie strictly between the start and the end in x
-  kOutOfRange,            ///< a coordinate is not finite, or the curve leaves the range of doubles
-  kToleranceNotPositive,  ///< fitting within a tolerance that is not a positive finite number
-  kToleranceTooFine,      ///< the tolerance needs more than the most lines or arcs, or finer numbers
+  kPointsMissing,            ///< the host did not give all three points
+  kCoinciding,               ///< two of the points are the same point
+  kCollinear,                ///< the three points lie on one line
+  kSameX,                    ///< two of the points share an x
+  kNotBetween,               ///< point 1 does not lie strictly between the start and the end in x
+  kOutOfRange,               ///< a coordinate is not finite, or the curve leaves the range of doubles
+  kToleranceNotPositive,     ///< fitting within a tolerance that is not a positive finite number
+  kToleranceTooFine,         ///< the tolerance needs more than the most lines or arcs, or finer numbers
+  kGradeUpright,             ///< by the VIP: a grade line is upright
+  kNotBothSides,             ///< by the VIP: points 2 and 3 are not before and after it in station
+  kGradesEqual,              ///< by the VIP: the two grades are equal, so there is no curve
+  kCurveSizeNotPositive,     ///< by the VIP: the length or radius is no positive number
+  kExaggerationNotPositive,  ///< by the VIP: the vertical exaggeration is no positive number
 };
 
 /// B(t) with its three defining points held in extended precision (T is

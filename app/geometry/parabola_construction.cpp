@@ -32,6 +32,7 @@ void AddAuxiliary(const TParabolaRequest& request, TParabola& parabola) {
       return;
     }
     case TPointsMeaning::kTangents:
+    case TPointsMeaning::kVip:
       parabola.auxiliary.push_back(TSegment{parabola.points.start, parabola.points.point1});
       parabola.auxiliary.push_back(TSegment{parabola.points.point1, parabola.points.end});
       return;
@@ -105,28 +106,85 @@ void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
   parabola.fitDeviation = RoundedUp(fit.deviation);
 }
 
+// The vertical curve of the points and the request, and the points that
+// draw it as the end tangents do: the VIP where they meet, the BVC and EVC.
+TRefusal RoadCurveOf(const TIndicatedPoints& points, const TParabolaRequest& request, const TProfileDrawing& drawing,
+                     TVerticalCurve& road, TIndicatedPoints& ends) {
+  if (!points.AllGiven()) return TRefusal::kPointsMissing;
+  const TRefusal refusal =
+      VerticalCurveOf(points.point1, points.start, points.end, request.road, drawing.unitsPerMetre, road);
+  ends = points;
+  ends.point1 = road.vip;
+  ends.start = road.bvc;
+  ends.end = road.evc;
+  return refusal;
+}
+
+// By the end tangents, grades that differ by more than the VIP's own
+// threshold may still lie on one line as the drawing rounds them.
+TRefusal AsRoadRefusal(TRefusal refusal) { return refusal == TRefusal::kCollinear ? TRefusal::kGradesEqual : refusal; }
+
 }  // namespace
 
-TRefusal CurveOf(const TIndicatedPoints& points, TPointsMeaning meaning, TParabolaCurve& curve) {
-  if (meaning == TPointsMeaning::kVertex) {
-    curve = TParabolaCurve(FrameThrough(points.point1, points.start, points.end));
-    return TRefusal::kNone;
+TRefusal CurveOf(const TIndicatedPoints& points, const TParabolaRequest& request, const TProfileDrawing& drawing,
+                 TParabolaCurve& curve) {
+  switch (request.meaning) {
+    case TPointsMeaning::kVertex:
+      curve = TParabolaCurve(FrameThrough(points.point1, points.start, points.end));
+      return TRefusal::kNone;
+    case TPointsMeaning::kVip: {
+      TVerticalCurve road;
+      TIndicatedPoints ends;
+      const TRefusal refusal = RoadCurveOf(points, request, drawing, road, ends);
+      if (refusal != TRefusal::kNone) return refusal;
+      TParabolaRequest asTangents = request;
+      asTangents.meaning = TPointsMeaning::kTangents;
+      return AsRoadRefusal(CurveOf(ends, asTangents, drawing, curve));
+    }
+    case TPointsMeaning::kTangents:
+    case TPointsMeaning::kThrough:
+      break;
   }
   if (!points.AllGiven()) return TRefusal::kPointsMissing;
   TParabolaArc arc;
-  const TRefusal refusal = meaning == TPointsMeaning::kTangents
+  const TRefusal refusal = request.meaning == TPointsMeaning::kTangents
                                ? ArcFromTangents(points.point1, points.start, points.end, arc)
                                : ArcThrough(points.point1, points.start, points.end, arc);
   if (refusal == TRefusal::kNone) curve = TParabolaCurve(arc, points.start, points.end);
   return refusal;
 }
 
-TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& request) {
+TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& request,
+                        const TProfileDrawing& drawing) {
+  if (request.meaning == TPointsMeaning::kVip) {
+    // Drawn as the end tangents from the BVC through the VIP to the EVC; the
+    // parabola keeps the points as indicated.
+    TVerticalCurve road;
+    TIndicatedPoints ends;
+    const TRefusal refusal = RoadCurveOf(points, request, drawing, road, ends);
+    TParabola parabola;
+    if (refusal == TRefusal::kNone) {
+      TParabolaRequest asTangents = request;
+      asTangents.meaning = TPointsMeaning::kTangents;
+      parabola = BuildParabola(ends, asTangents, drawing);
+      parabola.refusal = AsRoadRefusal(parabola.refusal);
+    } else {
+      parabola.way = request.making.way;
+      parabola.refusal = refusal;
+    }
+    parabola.meaning = TPointsMeaning::kVip;
+    parabola.points = points;
+    if (parabola.refusal != TRefusal::kNone) return parabola;
+    parabola.road = road;
+    if (request.road.labels)
+      parabola.labels = ProfileLabels(road, request.road, points.start, points.end, drawing.text);
+    return parabola;
+  }
   TParabola parabola;
   parabola.meaning = request.meaning;
   parabola.way = request.making.way;
   parabola.points = points;
-  parabola.refusal = CurveOf(points, request.meaning, parabola.exact);
+  parabola.refusal = CurveOf(points, request, drawing, parabola.exact);
   if (parabola.refusal != TRefusal::kNone) return parabola;
   if (request.making.way == TFitWay::kDivisions) {
     MakeInSteps(request, parabola);

@@ -11,6 +11,7 @@
 #include "parabola_arc.h"
 #include "parabola_curve.h"
 #include "parabola_fit.h"
+#include "vertical_curve.h"
 
 /// A line drawn in the auxiliary colour.
 struct TSegment {
@@ -33,7 +34,15 @@ struct TParabolaRequest {
   /// tangents at the ends, or the horizontal tangent at the vertex.
   bool auxiliary = true;
   double auxiliaryLength = 100;  ///< of the axis or the horizontal tangent
+  TRoadRequest road;             ///< by the VIP: the curve's size, the profile's scale and labels
 };
+
+/// The request of a meaning with every other choice left at its default.
+inline TParabolaRequest MeaningOnly(TPointsMeaning meaning) {
+  TParabolaRequest request;
+  request.meaning = meaning;
+  return request;
+}
 
 /// The indicated points 1, 2 (the start) and 3 (the end) as the host gave them.
 struct TIndicatedPoints {
@@ -64,14 +73,20 @@ struct TParabola {
   /// Within a tolerance: the largest distance between what is drawn and the
   /// parabola, both ways, never below the true value.
   double fitDeviation = 0;
+  /// By the VIP: the vertical curve (its BVC and EVC are the ends of `exact`)
+  /// and, when asked for, the profile's labels, written after the curve.
+  TVerticalCurve road;
+  std::vector<TLabel> labels;
 };
 
-/// The exact curve of the points read with the meaning of point 1; why not,
-/// when they make none. By the vertex any points make one (the missing ones
+/// The exact curve of the points read as the request says; why not, when
+/// they make none. By the vertex any points make one (the missing ones
 /// are at (0, 0)): the frame is searched numerically, and where the search
 /// ends at an angle whose parabola misses a point, an exact solution through
-/// both points takes its place.
-TRefusal CurveOf(const TIndicatedPoints& points, TPointsMeaning meaning, TParabolaCurve& curve);
+/// both points takes its place. By the VIP the curve runs from the BVC to the
+/// EVC, the drawing's scale given.
+TRefusal CurveOf(const TIndicatedPoints& points, const TParabolaRequest& request, const TProfileDrawing& drawing,
+                 TParabolaCurve& curve);
 
 /// The parabola of the points read as the request says, made in equal steps
 /// (sep + 1 lines when a step passes over the vertex) or within the
@@ -80,6 +95,10 @@ TRefusal CurveOf(const TIndicatedPoints& points, TPointsMeaning meaning, TParabo
 /// last the end point, as given. A tolerance that is not a positive finite
 /// number, or that would need more than kMostFitEntities lines or arcs,
 /// refuses the parabola. With the auxiliary lines when asked for: by the
-/// vertex the axis, by the end tangents the two tangents (the length
-/// unused), through a point the horizontal tangent at the vertex.
-TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& request);
+/// vertex the axis, by the end tangents and by the VIP the two tangents (the
+/// length unused), through a point the horizontal tangent at the vertex.
+/// By the VIP the curve is the one of the end tangents from the BVC through
+/// the VIP to the EVC, with the profile's labels when asked for, placed in
+/// the drawing's text size.
+TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& request,
+                        const TProfileDrawing& drawing = {});
