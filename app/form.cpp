@@ -152,8 +152,8 @@ std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
 const std::int32_t kDesignSpeeds[9] = {0, 120, 100, 80, 60, 50, 40, 30, 20};
 
 std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road) {
-  std::u16string text = u"VCL=" + FixedText(curve.length, 3) + u"  VCR=" + RadiusText(curve.radius) + u"  M=" +
-                        FixedText(curve.middleOrdinate, 3) + (curve.crest ? u"  凸形" : u"  凹形");
+  std::u16string text = u"VCL=" + FixedText(curve.length, 3) + u" VCR=" + RadiusText(curve.radius) + u" M=" +
+                        FixedText(curve.middleOrdinate, 3) + (curve.crest ? u" 凸形" : u" 凹形");
   text += u"\ni1=" + GradeText(curve.i1) + u"  i2=" + GradeText(curve.i2);
   const auto place = [&](const std::u16string& name, long double station, long double height) {
     if (!road.station && !road.elevation) return;
@@ -167,7 +167,8 @@ std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road
     place(curve.crest ? u"最高点" : u"最低点", curve.turningStation, curve.turningHeight);
   }
   if (RoadStandardFor(road.designSpeed)) {
-    text += u"\n" + RadiusVerdictText(curve, road.designSpeed) + u"  " + LengthVerdictText(curve, road.designSpeed);
+    text += u"\n" + RadiusVerdictText(curve, road.designSpeed);
+    text += u"\n" + LengthVerdictText(curve, road.designSpeed);
   }
   if (curve.beyondGradePoints) text += u"\n曲線が勾配線の点を越えます";
   return text;

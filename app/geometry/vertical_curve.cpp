@@ -204,14 +204,14 @@ TStandardVerdict CheckRoadStandard(const TVerticalCurve& curve, std::int32_t spe
 std::u16string RadiusVerdictText(const TVerticalCurve& curve, std::int32_t speed) {
   const TStandardVerdict verdict = CheckRoadStandard(curve, speed);
   if (!verdict.checked) return u"";
-  return u"R=" + RadiusText(curve.radius) + (verdict.radiusMet ? u" ≥ " : u" < ") + RadiusText(verdict.smallestRadius) +
+  return u"R=" + RadiusText(curve.radius) + (verdict.radiusMet ? u" ≧ " : u" < ") + RadiusText(verdict.smallestRadius) +
          (curve.crest ? u"（凸形・" : u"（凹形・") + Ascii(std::to_string(speed)) + u"km/h）";
 }
 
 std::u16string LengthVerdictText(const TVerticalCurve& curve, std::int32_t speed) {
   const TStandardVerdict verdict = CheckRoadStandard(curve, speed);
   if (!verdict.checked) return u"";
-  return u"L=" + FixedText(curve.length, 3) + (verdict.lengthMet ? u" ≥ " : u" < ") +
+  return u"L=" + FixedText(curve.length, 3) + (verdict.lengthMet ? u" ≧ " : u" < ") +
          RadiusText(verdict.smallestLength) + u"（" + Ascii(std::to_string(speed)) + u"km/h）";
 }
 

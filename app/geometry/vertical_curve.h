@@ -111,7 +111,7 @@ struct TStandardVerdict {
 TStandardVerdict CheckRoadStandard(const TVerticalCurve& curve, std::int32_t speed);
 
 /// The verdict in words, one text for R and one for L:
-/// "R=700 < 800（凸形・50km/h）", "L=56.000 ≥ 40（50km/h）"; empty when unchecked.
+/// "R=700 < 800（凸形・50km/h）", "L=56.000 ≧ 40（50km/h）"; empty when unchecked.
 std::u16string RadiusVerdictText(const TVerticalCurve& curve, std::int32_t speed);
 std::u16string LengthVerdictText(const TVerticalCurve& curve, std::int32_t speed);
 

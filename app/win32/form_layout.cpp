@@ -14,6 +14,8 @@ namespace {
 /// The boxes, labels and buttons fill the left 439 pixels, the preview the rest.
 const int kClientWidth = 703;
 const int kClientHeight = 183;
+/// The road's panel, below the rest when shown.
+const int kRoadHeight = 140;
 const int kFontHeight = 13;
 
 /// What a control is: its window class and styles, and whether it is a label
@@ -28,6 +30,10 @@ struct TControlKind {
 // Dialog navigation (Tab, access keys) reaches into the panels' controls.
 const TControlKind kPanel{kPanelClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT,
                           false};
+// A panel shown only for some meanings: hidden and greyed until then, so
+// that Tab passes it by.
+const TControlKind kHiddenPanel{kPanelClass, WS_CHILD | WS_DISABLED | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                                WS_EX_CONTROLPARENT, false};
 // Labels keep their text on one line and show "&" as it is: only the labels
 // of a key and the buttons have access keys.
 const DWORD kLabelStyle = WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
@@ -44,6 +50,8 @@ const TControlKind kList{L"COMBOBOX", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VS
 const TControlKind kCheckBox{L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, false};
 const TControlKind kDefaultButton{L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, false};
 const TControlKind kButton{L"BUTTON", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, false};
+// Lines of text, each on its own line (the road's readout).
+const TControlKind kTextBlock{L"STATIC", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, false};
 // The preview, which the form paints itself.
 const TControlKind kDrawing{kPreviewClass, WS_CHILD | WS_VISIBLE, 0, false};
 
@@ -64,8 +72,12 @@ struct TControlRow {
 const char16_t kAbout[] = u"◆頂点、始点、終点を指定して放物線を作図する外部変形アプリです。";
 const char16_t kNote[] = u"※頂点を通る場合は、分割数が合わない場合、線数が１つ増えます。";
 // The items of the two lists: what point 1 stands for, how the curve is made.
-const char16_t* const kMeaningItems[] = {u"頂点", u"接線の交点", u"通過点（軸は鉛直）", nullptr};
 const char16_t* const kWayItems[] = {u"分割数で", u"許容誤差で・線分", u"許容誤差で・円弧", nullptr};
+const char16_t* const kMeaningItems[] = {u"頂点", u"接線の交点", u"通過点（軸は鉛直）", u"勾配変化点（VIP）", nullptr};
+// The road's lists: how the curve's size is given, the design speed.
+const char16_t* const kSizeByItems[] = {u"曲線長 L", u"曲線半径 R", nullptr};
+const char16_t* const kSpeedItems[] = {u"なし", u"120", u"100", u"80", u"60", u"50", u"40", u"30", u"20", nullptr};
+const char16_t kRoadNote[] = u"※点2・点3は手前・先の勾配線上の点。測点・標高は空欄でも作図します。";
 
 // The controls in creation order, which is the tab order and the z-order:
 // row by row Edit1, ComboBox1, CheckBox1, ComboBox2, Edit2, Edit3 in the
@@ -74,6 +86,8 @@ const char16_t* const kWayItems[] = {u"分割数で", u"許容誤差で・線分
 // moves to.
 const TControlRow kControls[] = {
     {TControl::kPanel1, TControl::kForm, &kPanel, {0, 0, 439, 142}, u"", kIdNone},
+    // The road's panel comes next in the tab order, before the buttons.
+    {TControl::kPanel4, TControl::kForm, &kHiddenPanel, {0, 183, 703, kRoadHeight}, u"", kIdNone},
     {TControl::kPanel2, TControl::kForm, &kPanel, {0, 142, 439, 41}, u"", kIdNone},
     {TControl::kPanel3, TControl::kForm, &kPanel, {439, 0, 264, 183}, u"", kIdNone},
 
@@ -97,6 +111,30 @@ const TControlRow kControls[] = {
     {TControl::kLabelC, TControl::kPanel1, &kLabel, {366, 83, 48, 16}, u"LabelC", kIdNone},
     {TControl::kNone, TControl::kPanel1, &kLabel, {8, 107, 410, 16}, kNote, kIdNone},
     {TControl::kLabelM, TControl::kPanel1, &kCentredLabel, {1, 125, 437, 16}, u"LabelM", kIdNone},
+
+    // The road's boxes: the curve's size (Alt+L) and the exaggeration (Alt+V);
+    // the VIP's station (Alt+S) and elevation (Alt+H), stations as pegs
+    // (Alt+G); the design speed (Alt+D) and the labels (Alt+A); the readout
+    // on the right, under the preview.
+    {TControl::kNone, TControl::kPanel4, &kKeyLabel, {8, 13, 48, 16}, u"曲線(&L)：", kIdNone},
+    {TControl::kSizeBy, TControl::kPanel4, &kList, {60, 10, 96, 120}, u"", kIdSizeBy, 0, kSizeByItems},
+    {TControl::kRoadSize, TControl::kPanel4, &kNumberBox, {160, 10, 73, 24}, u"", kIdRoadSize, 12},
+    {TControl::kNone, TControl::kPanel4, &kLabel, {237, 13, 12, 16}, u"m", kIdNone},
+    {TControl::kNone, TControl::kPanel4, &kKeyLabel, {262, 13, 64, 16}, u"縦倍率(&V)：", kIdNone},
+    {TControl::kExaggeration, TControl::kPanel4, &kNumberBox, {330, 10, 50, 24}, u"", kIdExaggeration, 8},
+    {TControl::kNone, TControl::kPanel4, &kKeyLabel, {8, 43, 70, 16}, u"VIP測点(&S)：", kIdNone},
+    {TControl::kStation, TControl::kPanel4, &kNumberBox, {80, 40, 80, 24}, u"", kIdStation, 14},
+    {TControl::kNone, TControl::kPanel4, &kLabel, {164, 43, 12, 16}, u"m", kIdNone},
+    {TControl::kNone, TControl::kPanel4, &kKeyLabel, {180, 43, 70, 16}, u"VIP標高(&H)：", kIdNone},
+    {TControl::kElevation, TControl::kPanel4, &kNumberBox, {252, 40, 80, 24}, u"", kIdElevation, 14},
+    {TControl::kNone, TControl::kPanel4, &kLabel, {336, 43, 12, 16}, u"m", kIdNone},
+    {TControl::kPegs, TControl::kPanel4, &kCheckBox, {352, 42, 84, 17}, u"No.表記(&G)", kIdPegs},
+    {TControl::kNone, TControl::kPanel4, &kKeyLabel, {8, 73, 76, 16}, u"設計速度(&D)：", kIdNone},
+    {TControl::kSpeed, TControl::kPanel4, &kList, {86, 70, 70, 200}, u"", kIdSpeed, 0, kSpeedItems},
+    {TControl::kNone, TControl::kPanel4, &kLabel, {160, 73, 30, 16}, u"km/h", kIdNone},
+    {TControl::kLabels, TControl::kPanel4, &kCheckBox, {200, 72, 90, 17}, u"注記(&A)", kIdLabels},
+    {TControl::kNone, TControl::kPanel4, &kLabel, {8, 103, 425, 16}, kRoadNote, kIdNone},
+    {TControl::kRoadReadout, TControl::kPanel4, &kTextBlock, {445, 4, 252, kRoadHeight - 8}, u"", kIdRoadReadout},
 
     {TControl::kButton1, TControl::kPanel2, &kDefaultButton, {4, 4, 85, 35}, u"ＯＫ (&Y)", IDOK},
     {TControl::kButton2, TControl::kPanel2, &kButton, {100, 4, 130, 35}, u"キャンセル (&N)", IDCANCEL},
@@ -138,24 +176,30 @@ HFONT CreateFormFont(int dpi) {
                        L"Tahoma");
 }
 
-SIZE WindowSizeForDpi(int dpi) {
+namespace {
+
+int ClientHeight(bool withRoad) { return kClientHeight + (withRoad ? kRoadHeight : 0); }
+
+}  // namespace
+
+SIZE WindowSizeForDpi(int dpi, bool withRoad) {
   static const auto adjustForDpi = User32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
-  RECT frame{0, 0, Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)};
+  RECT frame{0, 0, Scaled(kClientWidth, dpi), Scaled(ClientHeight(withRoad), dpi)};
   if (!adjustForDpi || !adjustForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi))) {
     ::AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
   }
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
-void SizeFormForDpi(HWND form, int dpi) {
+void SizeFormForDpi(HWND form, int dpi, bool withRoad) {
   // The client area is what counts: some frames (a title bar of unusual
   // height) are not what the adjustment assumed.
-  const SIZE size = WindowSizeForDpi(dpi);
+  const SIZE size = WindowSizeForDpi(dpi, withRoad);
   ::SetWindowPos(form, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT client;
   ::GetClientRect(form, &client);
   const int dw = Scaled(kClientWidth, dpi) - (client.right - client.left);
-  const int dh = Scaled(kClientHeight, dpi) - (client.bottom - client.top);
+  const int dh = Scaled(ClientHeight(withRoad), dpi) - (client.bottom - client.top);
   if (dw != 0 || dh != 0) {
     ::SetWindowPos(form, nullptr, 0, 0, size.cx + dw, size.cy + dh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -28,6 +28,16 @@ inline constexpr int kIdReadout = 105;
 inline constexpr int kIdComboBox1 = 106;
 inline constexpr int kIdComboBox2 = 107;
 inline constexpr int kIdEdit3 = 108;
+// The road's boxes, shown by the VIP.
+inline constexpr int kIdSizeBy = 109;
+inline constexpr int kIdRoadSize = 110;
+inline constexpr int kIdExaggeration = 111;
+inline constexpr int kIdStation = 112;
+inline constexpr int kIdElevation = 113;
+inline constexpr int kIdPegs = 114;
+inline constexpr int kIdSpeed = 115;
+inline constexpr int kIdLabels = 116;
+inline constexpr int kIdRoadReadout = 117;
 
 /// The windows the form reaches by name: kForm is the form itself, the
 /// panels' parent; the labels that never change are kNone.
@@ -37,6 +47,7 @@ enum class TControl {
   kPanel1,
   kPanel2,
   kPanel3,
+  kPanel4,
   kEdit1,
   kComboBox1,
   kCheckBox1,
@@ -50,6 +61,15 @@ enum class TControl {
   kButton2,
   kPreview,
   kReadout,
+  kSizeBy,
+  kRoadSize,
+  kExaggeration,
+  kStation,
+  kElevation,
+  kPegs,
+  kSpeed,
+  kLabels,
+  kRoadReadout,
   kCount
 };
 
@@ -61,10 +81,11 @@ inline int Scaled(int length, int dpi) { return ::MulDiv(length, dpi, 96); }
 int DpiOf(HWND hwnd);
 /// The form's font at the DPI; the caller deletes it.
 HFONT CreateFormFont(int dpi);
-/// The outer size of the form whose client area is the layout's at the DPI.
-SIZE WindowSizeForDpi(int dpi);
+/// The outer size of the form whose client area is the layout's at the DPI,
+/// with the road's panel below the rest or without it.
+SIZE WindowSizeForDpi(int dpi, bool withRoad);
 /// Sizes the form so that its client area is the layout's at the DPI.
-void SizeFormForDpi(HWND form, int dpi);
+void SizeFormForDpi(HWND form, int dpi, bool withRoad);
 /// A label grows to the width of its text in the font, so that a text wider
 /// than the one the layout was made with is not cut off; it never shrinks
 /// below its layout width.

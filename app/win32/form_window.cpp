@@ -113,7 +113,7 @@ bool TFormWindow::Create(HINSTANCE instance) {
 
   // The design position 0, 0: the form's show handler moves the window before
   // it is first shown. Its DPI is known once it exists.
-  const SIZE size = WindowSizeForDpi(96);
+  const SIZE size = WindowSizeForDpi(96, false);
   hwnd_ = ::CreateWindowExW(kFormExStyle, kFormClass, Wide(kAppTitle), kFormStyle, 0, 0, size.cx, size.cy, nullptr,
                             nullptr, instance, this);
   if (!hwnd_) return false;
@@ -132,7 +132,7 @@ void TFormWindow::ApplyDpi(int dpi) {
     font_ = font;
   }
   layout_.Place(font_, dpi_);
-  SizeFormForDpi(hwnd_, dpi_);
+  SizeFormForDpi(hwnd_, dpi_, roadShown_);
   ::InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
@@ -190,6 +190,11 @@ void TFormWindow::OnCommand(int id, int code) {
     form_->Edit1Change();
   } else if (code == EN_CHANGE && id == kIdEdit2) {
     form_->Edit2Change();
+  } else if ((code == EN_CHANGE &&
+              (id == kIdRoadSize || id == kIdExaggeration || id == kIdStation || id == kIdElevation)) ||
+             (code == CBN_SELCHANGE && (id == kIdSizeBy || id == kIdSpeed)) ||
+             (code == BN_CLICKED && (id == kIdPegs || id == kIdLabels))) {
+    form_->RoadBoxChange();
   }
 }
 
@@ -393,6 +398,59 @@ void TFormWindow::SetReadoutText(const std::u16string& text) { SetText(layout_[T
 void TFormWindow::ShowPreview(const TPreview& preview) {
   shown_ = preview;
   if (HWND preview = layout_[TControl::kPreview]) ::InvalidateRect(preview, nullptr, FALSE);
+}
+
+TRoadBoxes TFormWindow::RoadBoxes() const {
+  const auto checked = [this](TControl name) {
+    HWND box = layout_[name];
+    return box && ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+  };
+  TRoadBoxes boxes;
+  boxes.sizeBy = ListIndex(layout_[TControl::kSizeBy]);
+  boxes.size = WindowText(layout_[TControl::kRoadSize]);
+  boxes.exaggeration = WindowText(layout_[TControl::kExaggeration]);
+  boxes.labels = checked(TControl::kLabels);
+  boxes.station = WindowText(layout_[TControl::kStation]);
+  boxes.elevation = WindowText(layout_[TControl::kElevation]);
+  boxes.pegs = checked(TControl::kPegs);
+  boxes.speedIndex = ListIndex(layout_[TControl::kSpeed]);
+  return boxes;
+}
+
+void TFormWindow::SetRoadBoxes(const TRoadBoxes& boxes) {
+  const auto check = [this](TControl name, bool checked) {
+    if (HWND box = layout_[name]) ::SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  };
+  SetListIndex(layout_[TControl::kSizeBy], boxes.sizeBy);
+  SetText(layout_[TControl::kRoadSize], boxes.size);
+  SetText(layout_[TControl::kExaggeration], boxes.exaggeration);
+  check(TControl::kLabels, boxes.labels);
+  SetText(layout_[TControl::kStation], boxes.station);
+  SetText(layout_[TControl::kElevation], boxes.elevation);
+  check(TControl::kPegs, boxes.pegs);
+  SetListIndex(layout_[TControl::kSpeed], boxes.speedIndex);
+}
+
+void TFormWindow::ShowRoadBoxes(bool shown) {
+  HWND panel = layout_[TControl::kPanel4];
+  if (!hwnd_ || !panel || shown == roadShown_) return;
+  roadShown_ = shown;
+  // Hidden and greyed, the panel's boxes leave the tab order; the form grows
+  // downwards for it and stays whole on its monitor.
+  ::EnableWindow(panel, shown ? TRUE : FALSE);
+  ::ShowWindow(panel, shown ? SW_SHOW : SW_HIDE);
+  SizeFormForDpi(hwnd_, dpi_, roadShown_);
+  SetWindowPosition(WindowLeft(), WindowTop());
+}
+
+void TFormWindow::SetRoadReadoutText(const std::u16string& text) {
+  // The label breaks lines at CR LF.
+  std::u16string lines;
+  for (const char16_t c : text) {
+    if (c == u'\n') lines += u'\r';
+    lines += c;
+  }
+  SetText(layout_[TControl::kRoadReadout], lines);
 }
 
 int TFormWindow::WindowLeft() const {

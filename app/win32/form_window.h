@@ -62,6 +62,10 @@ class TFormWindow final : public TFormView {
   void SetLabelMText(const std::u16string& text) override;
   void SetReadoutText(const std::u16string& text) override;
   void ShowPreview(const TPreview& preview) override;
+  TRoadBoxes RoadBoxes() const override;
+  void SetRoadBoxes(const TRoadBoxes& boxes) override;
+  void ShowRoadBoxes(bool shown) override;
+  void SetRoadReadoutText(const std::u16string& text) override;
   int WindowLeft() const override;
   int WindowTop() const override;
   void SetWindowPosition(int left, int top) override;
@@ -86,6 +90,8 @@ class TFormWindow final : public TFormView {
   HFONT font_ = nullptr;
   HBRUSH background_ = nullptr;
   int dpi_ = 96;
+  /// The road's panel is shown, and the form is tall enough for it.
+  bool roadShown_ = false;
   /// The controls, reached by name.
   TFormLayout layout_;
   /// The control that had the focus when the window was last deactivated.

@@ -17,6 +17,7 @@ const COLORREF kCurveColour = RGB(0, 0, 0);
 const COLORREF kAxisColour = RGB(255, 0, 255);
 const COLORREF kPointColour = RGB(224, 0, 0);
 const COLORREF kFrameColour = RGB(128, 128, 128);
+const COLORREF kLabelColour = RGB(0, 0, 160);
 
 // Maps drawing coordinates into the preview: equal scale in x and y, y
 // upwards, the drawing's extent fitted into the area within the margin.
@@ -42,6 +43,10 @@ class PreviewFit {
     for (const TChainArc& arc : parabola.arcs) {
       take(ArcEnd(arc, arc.startAngle));
       take(ArcEnd(arc, arc.endAngle));
+    }
+    for (const TLabel& label : parabola.labels) {
+      take(label.at);
+      take({label.at.x + label.width, label.at.y + label.height});
     }
     if (minX_ > maxX_) minX_ = maxX_ = minY_ = maxY_ = 0;
     const double width = std::max(maxX_ - minX_, 0.0), height = std::max(maxY_ - minY_, 0.0);
@@ -149,11 +154,42 @@ void PaintPreview(HWND preview, HDC dc, const TPreview& shown, HFONT font, int d
     ::SelectObject(memory, oldPen);
     ::DeleteObject(curve);
 
+    // The profile's labels at their size in the drawing, in its font; a
+    // label too small to read shows where it goes as its box.
+    ::SetTextColor(memory, kLabelColour);
+    for (const TLabel& label : parabola.labels) {
+      const TPointD top{label.at.x, label.at.y + label.height};
+      if (!fit.Maps(label.at) || !fit.Maps(top)) continue;
+      const POINT bottomLeft = fit.At(label.at), topLeft = fit.At(top);
+      const int pixels = static_cast<int>(bottomLeft.y - topLeft.y);
+      if (pixels < Scaled(6, dpi)) {
+        HPEN box = ::CreatePen(PS_SOLID, 1, kLabelColour);
+        HGDIOBJ oldBox = ::SelectObject(memory, box);
+        HGDIOBJ oldFill = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
+        const POINT right = fit.At({label.at.x + label.width, label.at.y});
+        ::Rectangle(memory, topLeft.x, topLeft.y, std::max(right.x, topLeft.x + 1), bottomLeft.y + 1);
+        ::SelectObject(memory, oldFill);
+        ::SelectObject(memory, oldBox);
+        ::DeleteObject(box);
+        continue;
+      }
+      HFONT labelFont =
+          ::CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"MS Gothic");
+      HGDIOBJ previous = ::SelectObject(memory, labelFont);
+      ::TextOutW(memory, topLeft.x, topLeft.y, Wide(label.text.c_str()), static_cast<int>(label.text.size()));
+      ::SelectObject(memory, previous);
+      ::DeleteObject(labelFont);
+    }
+
     // The indicated points: a small ring each, with its name beside it.
-    // Point 1 is named by what it stands for.
-    static const char16_t* const kFirstNames[] = {u"頂点", u"接線交点", u"通過点"};
+    // Point 1 is named by what it stands for; by the VIP points 2 and 3 are
+    // points of the grade lines, not the curve's ends.
+    static const char16_t* const kFirstNames[] = {u"頂点", u"接線交点", u"通過点", u"VIP"};
     const int meaning = static_cast<int>(parabola.meaning);
-    const char16_t* const kNames[] = {kFirstNames[meaning >= 0 && meaning < 3 ? meaning : 0], u"始点", u"終点"};
+    const bool byVip = parabola.meaning == TPointsMeaning::kVip;
+    const char16_t* const kNames[] = {kFirstNames[meaning >= 0 && meaning < 4 ? meaning : 0], byVip ? u"点2" : u"始点",
+                                      byVip ? u"点3" : u"終点"};
     const TPointD points[] = {parabola.points.point1, parabola.points.start, parabola.points.end};
     HPEN ring = ::CreatePen(PS_SOLID, width, kPointColour);
     oldPen = ::SelectObject(memory, ring);
