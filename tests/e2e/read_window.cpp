@@ -62,17 +62,28 @@ BOOL CALLBACK PrintControl(HWND hwnd, LPARAM font) {
   const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_STYLE);
   const bool prefix =
       _wcsicmp(kind.c_str(), L"Button") == 0 || (_wcsicmp(kind.c_str(), L"Static") == 0 && (style & SS_NOPREFIX) == 0);
+  // A text of several lines is measured by its widest line and printed on
+  // one, its lines joined by " | ".
+  const bool lines = text.find(L'\n') != std::wstring::npos;
   RECT extent{};
   if (!text.empty()) {
     HDC dc = GetDC(hwnd);
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(font));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &extent,
-              DT_CALCRECT | DT_SINGLELINE | (prefix ? 0 : DT_NOPREFIX));
+              DT_CALCRECT | (lines ? 0 : DT_SINGLELINE) | (prefix ? 0 : DT_NOPREFIX));
     SelectObject(dc, old);
     ReleaseDC(hwnd, dc);
   }
+  std::wstring shown;
+  for (const wchar_t c : text) {
+    if (c == L'\n') {
+      shown += L" | ";
+    } else if (c != L'\r') {
+      shown += c;
+    }
+  }
   std::printf("control %s %d %ld %ld %ld %ld %ld %s %d\n", Utf8(className).c_str(), GetDlgCtrlID(hwnd), rect.left,
-              rect.top, rect.right - rect.left, rect.bottom - rect.top, extent.right, Utf8(text).c_str(),
+              rect.top, rect.right - rect.left, rect.bottom - rect.top, extent.right, Utf8(shown).c_str(),
               IsWindowEnabled(hwnd) ? 1 : 0);
   return TRUE;
 }

@@ -16,8 +16,10 @@ source "$root/tests/e2e/lib.sh"
 echo "== end-to-end tests of the dialog under Wine"
 
 # The sixth line is the meaning of point 1: 0, the vertex, when none was
-# stored; the seventh and eighth the way (0, by divisions) and the tolerance.
-settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n'
+# stored; the seventh and eighth the way (0, by divisions) and the tolerance;
+# then the road's: by length, 100 m, V 1, no labels, no station or
+# elevation, no pegs, no design speed.
+settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n0\r\n100\r\n1\r\n0\r\n\r\n\r\n0\r\n0\r\n'
 expect_settings() {  # folder, expected content, what
   if printf '%s' "$2" | cmp -s - "$1/parabola.dat"; then
     pass "$3"
