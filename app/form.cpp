@@ -154,12 +154,12 @@ const std::int32_t kDesignSpeeds[9] = {0, 120, 100, 80, 60, 50, 40, 30, 20};
 std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road) {
   std::u16string text = u"VCL=" + FixedText(curve.length, 3) + u" VCR=" + RadiusText(curve.radius) + u" M=" +
                         FixedText(curve.middleOrdinate, 3) + (curve.crest ? u" 凸形" : u" 凹形");
-  text += u"\ni1=" + GradeText(curve.i1) + u"  i2=" + GradeText(curve.i2);
+  text += u"\ni1=" + GradeText(curve.i1) + u" i2=" + GradeText(curve.i2);
   const auto place = [&](const std::u16string& name, long double station, long double height) {
     if (!road.station && !road.elevation) return;
     text += u"\n" + name;
-    if (road.station) text += u"  " + StationText(*road.station + station, road.pegs);
-    if (road.elevation) text += u"  EL " + FixedText(*road.elevation + height, 3);
+    if (road.station) text += u" " + StationText(*road.station + station, road.pegs);
+    if (road.elevation) text += u" EL " + FixedText(*road.elevation + height, 3);
   };
   place(u"BVC", curve.BvcStation(), curve.BvcHeight());
   place(u"EVC", curve.EvcStation(), curve.EvcHeight());

@@ -189,8 +189,8 @@ for line in open(path, encoding="utf-8"):
 problems = []
 for cls, ident, left, top, width, height, text_width, text in controls:
     room = width
-    if ident == 102:
-        room -= 18 * dpi // 96       # the check box's box
+    if ident in (102, 114, 116):
+        room -= 18 * dpi // 96       # a check box's box
     if cls == "ComboBox":
         room -= 24 * dpi // 96       # the arrow and the edges
     if cls in ("Static", "Button", "ComboBox") and text_width > room:

@@ -200,7 +200,7 @@ for dpi in 96 144; do
   if start_dialog "$dir" && read_dialog "$dpi"; then
     readout=$(control 117 8)
     [ "$(control 110 8)" = 120 ] && [[ $readout == "VCL=120.000 VCR=2400 M=0.750 凸形"* ]] &&
-      [[ $readout == *"最高点  STA 148.000  EL 50.480"* ]] && [[ $readout == *"R=2400 ≧ 1400（凸形・60km/h）"* ]] &&
+      [[ $readout == *"最高点 STA 148.000 EL 50.480"* ]] && [[ $readout == *"R=2400 ≧ 1400（凸形・60km/h）"* ]] &&
       pass "$dpi DPI: the road's boxes hold the stored values and the readout the curve's ($readout)" ||
       fail "$dpi DPI: the length box '$(control 110 8)', the readout '$readout'"
     read -r _ cl ct cw ch < <(grep '^client ' "$scratch/window.txt")
