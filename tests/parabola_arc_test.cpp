@@ -349,3 +349,51 @@ TEST(CrossBuild, ParabolaMeaningReplies) {
   }
   EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(digests.Path(u"parabola_meanings.txt"), lines, true));
 }
+
+// Road curves by the VIP with their labels and report in one file: random
+// VIPs, grades, lengths or radii, exaggerations, scales real and paper, text
+// types, stations as metres and pegs, design speeds and every way of making
+// the curve, so that both builds write the same bytes.
+TEST(CrossBuild, RoadCurveReplies) {
+  const test::DigestFolder digests;
+  std::vector<std::u16string> lines;
+  test::DigestNumbers numbers(20261218);
+  auto next = [&numbers] { return numbers.Next(); };
+  auto value = [&numbers](int scale) { return numbers.Value(scale); };
+  const std::int32_t speeds[] = {0, 120, 100, 80, 60, 50, 40, 30, 20};
+  for (int i = 0; i < 200; ++i) {
+    GaibuProbe g;
+    const TPointD vip{value(20), value(16)};
+    const double run1 = 1000 + static_cast<double>(next() % 200000);
+    const double run2 = 1000 + static_cast<double>(next() % 200000);
+    Give(g, Triple{vip, {vip.x - run1, vip.y + value(14)}, {vip.x + run2, vip.y + value(14)}});
+    g.Zusun = next() % 2;
+    g.LGrpScale[0] = 1 + static_cast<double>(next() % 2000);
+    g.CurMjs = static_cast<std::int32_t>(next() % 11);
+    g.S_Init();
+    TParabolaRequest request = MeaningOnly(TPointsMeaning::kVip);
+    request.making.way = static_cast<TFitWay>(next() % 3);
+    request.making.divisions = 3 + static_cast<std::int32_t>(next() % 30);
+    request.making.tolerance = 1 + static_cast<double>(next() % 100);
+    request.auxiliary = next() % 2;
+    request.road.sizeBy = next() % 2 ? TCurveSize::kRadius : TCurveSize::kLength;
+    request.road.size = request.road.sizeBy == TCurveSize::kRadius ? 100 + next() % 20000 : 10 + next() % 300;
+    request.road.exaggeration = 1 + static_cast<double>(next() % 20);
+    request.road.labels = next() % 4 != 0;
+    if (next() % 3 != 0) request.road.station = value(3);
+    if (next() % 3 != 0) request.road.elevation = value(2);
+    request.road.pegs = next() % 2;
+    request.road.designSpeed = speeds[next() % 9];
+    const TParabola parabola = ConstructParabola(g, request);
+    AppendParabolaCommands(g, parabola);
+    lines.push_back(u"# " + IntToText(i) + u" refusal " + IntToText(static_cast<std::int32_t>(parabola.refusal)) +
+                    u" deviation " + FloatToText(LargestDeviation(parabola)));
+    if (parabola.refusal == TRefusal::kNone) {
+      for (const TReportLine& line : RoadReport(parabola.road, request.road)) {
+        lines.push_back(std::u16string(line.name.begin(), line.name.end()) + u" " + line.value);
+      }
+    }
+    for (const std::u16string& line : g.Lines()) lines.push_back(line);
+  }
+  EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(digests.Path(u"road_curves.txt"), lines, true));
+}
