@@ -246,10 +246,9 @@ TEST_F(FormTest, OkWritesTheReplyThenTheSettings) {
   EXPECT_EQ(view.fileAtStatus[2], std::string("bz\r\n") + kHostFile);
   const std::string reply = test::ReadBytes(Exchange());
   EXPECT_EQ(reply.substr(0, 24), "bz\r\nlg1\r\nly2\r\nlt4\r\nlc9\r\n");
-  EXPECT_EQ(test::ReadBytes(Settings()),
-            std::string("\xEF\xBB\xBF"
-                        "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n") +
-                kRoadDefaults);
+  EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
+                                                     "123\r\n-45\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n") +
+                                             kRoadDefaults);
 }
 
 TEST_F(FormTest, CancelEscAndCloseWriteNothing) {
@@ -678,4 +677,89 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
   EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
                                                      "1\r\n2\r\n7\r\n1\r\n10\r\n2\r\n0\r\n0.25\r\n") +
                                              kRoadDefaults);
+}
+
+// The road's lines after the eighth: shown in the road's boxes and stored
+// again by OK; a file without them, or with values that make no curve, reads
+// as the defaults; the road's panel is shown by the VIP only.
+TEST_F(FormTest, TheRoadValuesAreStoredAndShown) {
+  struct Case {
+    const char* tail;  // after the eighth line
+    TRoadBoxes shown;
+    const char* stored;
+  };
+  const TRoadBoxes defaults{0, u"100", u"1", false, u"", u"", false, 0};
+  const Case cases[] = {
+      {"", defaults, kRoadDefaults},  // a file of the earlier version
+      {"1\r\n2400\r\n10\r\n1\r\n160\r\n51.2\r\n1\r\n60\r\n",
+       {1, u"2400", u"10", true, u"160", u"51.2", true, 4},
+       "1\r\n2400\r\n10\r\n1\r\n160\r\n51.2\r\n1\r\n60\r\n"},
+      {"0\r\n56\r\n1\r\n0\r\n-5\r\n\r\n0\r\n20\r\n",
+       {0, u"56", u"1", false, u"-5", u"", false, 8},
+       "0\r\n56\r\n1\r\n0\r\n-5\r\n\r\n0\r\n20\r\n"},
+      // No positive size or exaggeration, no numbers, a speed not in the table.
+      {"7\r\n-5\r\n0\r\n0\r\nabc\r\n1,5\r\n0\r\n55\r\n", defaults, kRoadDefaults},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    WriteSettings(std::string("1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n0\r\n0.01\r\n") + c.tail);
+    WriteExchange("hp1 160000 51200\r\nhp2 40000 48800\r\nhp3 280000 47600\r\n");
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    const TRoadBoxes shown = view.RoadBoxes();
+    EXPECT_EQ(shown.sizeBy, c.shown.sizeBy);
+    EXPECT_EQ(U8(shown.size), U8(c.shown.size));
+    EXPECT_EQ(U8(shown.exaggeration), U8(c.shown.exaggeration));
+    EXPECT_EQ(shown.labels, c.shown.labels);
+    EXPECT_EQ(U8(shown.station), U8(c.shown.station));
+    EXPECT_EQ(U8(shown.elevation), U8(c.shown.elevation));
+    EXPECT_EQ(shown.pegs, c.shown.pegs);
+    EXPECT_EQ(shown.speedIndex, c.shown.speedIndex);
+    EXPECT_TRUE(view.RoadBoxesShown());
+    EXPECT_FALSE(view.Edit2Enabled());
+    form.Button1Click();
+    EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
+                                                       "1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n0\r\n0.01\r\n") +
+                                               c.stored);
+  }
+}
+
+// By the VIP the road's readout says the curve, its stations and elevations
+// where the VIP's are known, the standard's verdict and the warning of a
+// curve beyond a grade line's point; a refused triple empties it and greys
+// OK; another meaning hides the road's panel.
+TEST_F(FormTest, TheRoadReadoutFollowsTheBoxes) {
+  // Real size, V = 10: the VIP at 160 m and 51.2 m, grades +2 % and -3 %.
+  WriteExchange("hp1 160000 512000\r\nhp2 40000 488000\r\nhp3 280000 476000\r\n");
+  WriteSettings("1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n0\r\n0.01\r\n0\r\n120\r\n10\r\n0\r\n160\r\n51.2\r\n0\r\n60\r\n");
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  EXPECT_EQ(U8(view.RoadReadoutText()),
+            "VCL=120.000 VCR=2400 M=0.750 凸形\ni1=+2.000% i2=-3.000%\nBVC STA 100.000 EL 50.000\n"
+            "EVC STA 220.000 EL 49.400\n最高点 STA 148.000 EL 50.480\nR=2400 ≧ 1400（凸形・60km/h）\n"
+            "L=120.000 ≧ 50（60km/h）");
+  TRoadBoxes boxes = view.RoadBoxes();
+  boxes.size = u"300";  // longer than the grade lines as indicated: drawn, with the warning
+  boxes.pegs = true;
+  boxes.speedIndex = 1;  // 120 km/h: R = 6000 < 11000
+  view.SetRoadBoxes(boxes);
+  form.RoadBoxChange();
+  const std::string readout = U8(view.RoadReadoutText());
+  EXPECT_NE(readout.find("BVC No.0+10.000 EL 48.200"), std::string::npos) << readout;
+  EXPECT_NE(readout.find("R=6000 < 11000（凸形・120km/h）"), std::string::npos) << readout;
+  EXPECT_NE(readout.find("L=300.000 ≧ 100（120km/h）"), std::string::npos) << readout;
+  EXPECT_EQ(readout.substr(readout.size() - 40), "\n曲線が勾配線の点を越えます");
+  EXPECT_TRUE(view.Button1Enabled());
+  boxes.size = u"0";
+  view.SetRoadBoxes(boxes);
+  form.RoadBoxChange();
+  EXPECT_FALSE(view.Button1Enabled());
+  EXPECT_EQ(U8(view.RoadReadoutText()), "");
+  EXPECT_EQ(U8(view.Preview().message), "曲線長・曲線半径には正の数を入力してください。");
+  view.SetComboBox1Index(1);
+  form.ComboBox1Change();
+  EXPECT_FALSE(view.RoadBoxesShown());
+  EXPECT_EQ(U8(view.RoadReadoutText()), "");
 }
