@@ -290,9 +290,14 @@ void TForm1::UpdatePreview() {
     // No such parabola: the preview says why, and OK stays greyed until the
     // meaning is changed; Cancel and Esc still close.
     view_.SetButton1Enabled(refusal == TRefusal::kNone);
-    view_.SetRoadReadoutText(refusal == TRefusal::kNone && preview.parabola.meaning == TPointsMeaning::kVip
-                                 ? RoadReadout(preview.parabola.road, ReadBoxes().road)
-                                 : u"");
+    // By the VIP the road's readout gives the curve's values, or says why
+    // there is no curve where they would stand.
+    std::u16string roadReadout;
+    if (preview.parabola.meaning == TPointsMeaning::kVip) {
+      roadReadout = refusal == TRefusal::kNone ? RoadReadout(preview.parabola.road, ReadBoxes().road)
+                                               : RefusalText(refusal, TPointsMeaning::kVip);
+    }
+    view_.SetRoadReadoutText(roadReadout);
     if (refusal != TRefusal::kNone) {
       preview.message = RefusalText(refusal, preview.parabola.meaning);
       // A tolerance that cannot be held is said where the count would stand,

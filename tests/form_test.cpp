@@ -727,8 +727,8 @@ TEST_F(FormTest, TheRoadValuesAreStoredAndShown) {
 
 // By the VIP the road's readout says the curve, its stations and elevations
 // where the VIP's are known, the standard's verdict and the warning of a
-// curve beyond a grade line's point; a refused triple empties it and greys
-// OK; another meaning hides the road's panel.
+// curve beyond a grade line's point; a refusal greys OK and the readout
+// says why; another meaning hides the road's panel and empties it.
 TEST_F(FormTest, TheRoadReadoutFollowsTheBoxes) {
   // Real size, V = 10: the VIP at 160 m and 51.2 m, grades +2 % and -3 %.
   WriteExchange("hp1 160000 512000\r\nhp2 40000 488000\r\nhp3 280000 476000\r\n");
@@ -756,7 +756,7 @@ TEST_F(FormTest, TheRoadReadoutFollowsTheBoxes) {
   view.SetRoadBoxes(boxes);
   form.RoadBoxChange();
   EXPECT_FALSE(view.Button1Enabled());
-  EXPECT_EQ(U8(view.RoadReadoutText()), "");
+  EXPECT_EQ(U8(view.RoadReadoutText()), "曲線長・曲線半径には正の数を入力してください。");
   EXPECT_EQ(U8(view.Preview().message), "曲線長・曲線半径には正の数を入力してください。");
   view.SetComboBox1Index(1);
   form.ComboBox1Change();
