@@ -155,14 +155,15 @@ void PaintPreview(HWND preview, HDC dc, const TPreview& shown, HFONT font, int d
     ::DeleteObject(curve);
 
     // The profile's labels at their size in the drawing, in its font; a
-    // label too small to read shows where it goes as its box.
+    // label too small to read (or, as a picture of points too close to tell
+    // apart, higher than the preview) shows where it goes as its box.
     ::SetTextColor(memory, kLabelColour);
     for (const TLabel& label : parabola.labels) {
       const TPointD top{label.at.x, label.at.y + label.height};
       if (!fit.Maps(label.at) || !fit.Maps(top)) continue;
       const POINT bottomLeft = fit.At(label.at), topLeft = fit.At(top);
       const int pixels = static_cast<int>(bottomLeft.y - topLeft.y);
-      if (pixels < Scaled(6, dpi)) {
+      if (pixels < Scaled(6, dpi) || pixels > area.bottom) {
         HPEN box = ::CreatePen(PS_SOLID, 1, kLabelColour);
         HGDIOBJ oldBox = ::SelectObject(memory, box);
         HGDIOBJ oldFill = ::SelectObject(memory, ::GetStockObject(NULL_BRUSH));
