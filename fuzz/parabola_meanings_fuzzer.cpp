@@ -39,6 +39,7 @@
 namespace {
 
 using Real = long double;
+using fuzz::RelativeArea;
 
 using fuzz::Input;
 using fuzz::Scale;
@@ -129,19 +130,6 @@ Real Allowed(const Curve& curve, Real px, Real py) {
 // near the arc (from −0.5 to 1.5), the passing point between the ends.
 void CheckOnCurve(const Curve& curve, const TPointD& p, Real first = -0.5L, Real last = 1.5L) {
   Check(NearCurve(curve, p.x, p.y, Allowed(curve, p.x, p.y), first, last));
-}
-
-// Twice the area of the triangle against the square of its longest side,
-// for telling the accepted triples from the collinear ones with a margin.
-Real RelativeArea(const TPointD& m, const TPointD& s, const TPointD& e) {
-  const Real cross = (static_cast<Real>(m.x) - s.x) * (static_cast<Real>(e.y) - s.y) -
-                     (static_cast<Real>(m.y) - s.y) * (static_cast<Real>(e.x) - s.x);
-  auto squared = [](const TPointD& a, const TPointD& b) {
-    const Real dx = static_cast<Real>(b.x) - a.x, dy = static_cast<Real>(b.y) - a.y;
-    return dx * dx + dy * dy;
-  };
-  const Real longest = std::fmax(squared(s, m), std::fmax(squared(m, e), squared(s, e)));
-  return std::fabs(cross) / longest;
 }
 
 // The reason the points call for, where the checks here can tell it, or

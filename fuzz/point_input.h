@@ -20,6 +20,18 @@ inline void Check(bool condition) {
 }
 
 inline bool Finite(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+/// Twice the area of the triangle against the square of its longest side,
+/// for telling accepted triples from collinear ones with a margin.
+inline long double RelativeArea(const TPointD& m, const TPointD& s, const TPointD& e) {
+  const long double cross = (static_cast<long double>(m.x) - s.x) * (static_cast<long double>(e.y) - s.y) -
+                            (static_cast<long double>(m.y) - s.y) * (static_cast<long double>(e.x) - s.x);
+  auto squared = [](const TPointD& a, const TPointD& b) {
+    const long double dx = static_cast<long double>(b.x) - a.x, dy = static_cast<long double>(b.y) - a.y;
+    return dx * dx + dy * dy;
+  };
+  return std::fabs(cross) / std::fmax(squared(s, m), std::fmax(squared(m, e), squared(s, e)));
+}
 inline bool Same(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
 
 class Input {

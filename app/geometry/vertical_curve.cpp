@@ -158,15 +158,23 @@ TRefusal VerticalCurveOf(const TPointD& vip, const TPointD& incoming, const TPoi
   if (!Finite(c.bvc) || !Finite(c.evc) || !std::isfinite(c.radius) || !std::isfinite(c.length)) {
     return TRefusal::kOutOfRange;
   }
-  // Where the slope i1 + (i2 − i1)·x/L of the curve is naught, x from the BVC.
+  // The slope i1 + (i2 − i1)·x/L of the curve is naught strictly between its
+  // ends exactly when the grades have opposite signs; judged on the signs, as
+  // the division may round a turning point on an end (a level grade) inside.
   const Real turning = c.i1 * c.length / (c.i1 - c.i2);
-  if (0 < turning && turning < c.length) {
+  if ((c.i1 > 0 && c.i2 < 0) || (c.i1 < 0 && c.i2 > 0)) {
     c.hasTurningPoint = true;
     c.turningStation = -half + turning;
     c.turningHeight = c.BvcHeight() + c.i1 * turning / 2;
     c.turning = {static_cast<double>(vip.x + c.turningStation * u),
                  static_cast<double>(vip.y + c.turningHeight * heightUnits)};
   }
+  // Every value in metres is written and reported as a double.
+  for (const Real value : {c.i1, c.i2, c.length, c.radius, c.middleOrdinate, c.BvcHeight(), c.EvcHeight(),
+                           c.turningStation, c.turningHeight}) {
+    if (!std::isfinite(static_cast<double>(value))) return TRefusal::kOutOfRange;
+  }
+  if (!Finite(c.turning)) return TRefusal::kOutOfRange;
   const Real incomingStation = (static_cast<Real>(incoming.x) - vip.x) / u;
   const Real outgoingStation = (static_cast<Real>(outgoing.x) - vip.x) / u;
   c.beyondGradePoints = -half < incomingStation || half > outgoingStation;
