@@ -3,6 +3,8 @@
 #include "gaibu/platform/system.h"
 #include "gaibu/platform/x87.h"
 
+#include <cmath>
+
 namespace platform {
 namespace {
 
@@ -92,6 +94,18 @@ long double CosX87(long double x) {
   }
   long double r;
   asm("fcos" : "=t"(r) : "0"(x));
+  return r;
+}
+
+long double LnX87(long double x) {
+  if (x != x || x < 0) return x != x ? x : (x - x) / (x - x);
+  if (x == 0) return -HUGE_VALL;
+  if (x - x != 0) return x;  // plus infinity
+  // fyl2x computes st(1)·log2(st(0)) and pops st(1); with ln 2 there
+  // (rounded as fldln2 rounds it) the product is ln x.
+  const long double ln2 = 0.693147180559945309417232121458176568L;
+  long double r;
+  asm("fyl2x" : "=t"(r) : "0"(x), "u"(ln2) : "st(1)");
   return r;
 }
 

@@ -31,6 +31,7 @@ TRotation::TRotation(double angle) {
 
 long double SinExtended(long double radians) { return platform::SinX87(radians); }
 long double CosExtended(long double radians) { return platform::CosX87(radians); }
+long double LnExtended(long double x) { return platform::LnX87(x); }
 
 TPointD TRotation::Apply(double x, double y, double cx, double cy) const {
   const long double dx = static_cast<long double>(x) - cx;

@@ -40,5 +40,8 @@ class FloatingPointGuard {
 /// instructions' range are first reduced by the x87 partial remainder.
 long double SinX87(long double x);
 long double CosX87(long double x);
+/// The natural logarithm by the x87 fyl2x instruction (log2 times ln 2):
+/// NaN below 0, minus infinity at 0.
+long double LnX87(long double x);
 
 }  // namespace platform

@@ -49,6 +49,8 @@ class TRotation {
 /// every build computes the same digits.
 long double SinExtended(long double radians);
 long double CosExtended(long double radians);
+/// The natural logarithm of an extended value, the same on both builds.
+long double LnExtended(long double x);
 
 double PointDistance(double x1, double y1, double x2, double y2);
 
