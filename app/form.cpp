@@ -46,16 +46,8 @@ const TRoadRequest kDefaultRoad;
 // A box that may be left blank: its number, or nothing when it is blank or
 // holds no number.
 std::optional<double> OptionalNumber(const std::u16string& text) {
-  const std::u16string stripped = StripBlanks(text);
-  if (stripped.empty()) return std::nullopt;
-  std::string ascii;
-  for (const char16_t c : stripped) {
-    if (c >= 0x80) return std::nullopt;
-    ascii.push_back(static_cast<char>(c));
-  }
   double value = 0;
-  const auto read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (read.ec != std::errc() || read.ptr != ascii.data() + ascii.size() || !std::isfinite(value)) return std::nullopt;
+  if (!WholeNumber(StripBlanks(text), value)) return std::nullopt;
   return value;
 }
 
@@ -147,6 +139,21 @@ std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
       return u"縦倍率には正の数を入力してください。";
   }
   return u"";
+}
+
+bool WholeNumber(std::u16string_view text, double& value) {
+  std::string ascii;
+  for (const char16_t c : text) {
+    if (c >= 0x80) return false;
+    ascii.push_back(static_cast<char>(c));
+  }
+  double read = 0;
+  const auto end = std::from_chars(ascii.data(), ascii.data() + ascii.size(), read);
+  if (ascii.empty() || end.ec != std::errc() || end.ptr != ascii.data() + ascii.size() || !std::isfinite(read)) {
+    return false;
+  }
+  value = read;
+  return true;
 }
 
 const std::int32_t kDesignSpeeds[9] = {0, 120, 100, 80, 60, 50, 40, 30, 20};

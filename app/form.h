@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "form_view.h"
 #include "gaibu/exchange/gaibu_data.h"
@@ -24,6 +25,10 @@ bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning);
 
 /// Why the dialog draws nothing, in plain Japanese words for its preview.
 std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning);
+
+/// The text, all of it, as a finite number with a full stop, as the road's
+/// boxes and options take it; false for a blank text or anything else.
+bool WholeNumber(std::u16string_view text, double& value);
 
 /// The design speeds of the road standard's list, after "none" (0).
 extern const std::int32_t kDesignSpeeds[9];

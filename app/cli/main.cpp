@@ -9,7 +9,6 @@
 //   parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH
 //   parabola_cli --points vip --vcl L | --vcr R [--exaggeration V] [--station S
 //                --elevation H] [--pegs] [--labels] [--speed KMH] ...
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -135,17 +134,6 @@ const char* RefusalReason(TRefusal refusal) {
   return "";
 }
 
-// A number as typed on the command line, all of it; false for anything else.
-bool NumberArgument(const std::u16string& text, double& value) {
-  std::string ascii;
-  for (const char16_t c : text) {
-    if (c >= 0x80) return false;
-    ascii.push_back(static_cast<char>(c));
-  }
-  const auto read = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  return !ascii.empty() && read.ec == std::errc() && read.ptr == ascii.data() + ascii.size() && std::isfinite(value);
-}
-
 // The road's values as the command line gave them, and their texts for the
 // dialog's boxes.
 struct RoadArguments {
@@ -182,7 +170,7 @@ int RoadOption(const std::vector<std::u16string>& args, std::size_t at, RoadArgu
     return problem = "--vcl, --vcr, --exaggeration, --station, --elevation and --speed need a value", -1;
   const std::u16string& text = args[at + 1];
   double value = 0;
-  if (!NumberArgument(text, value)) return problem = "the value of a road option is not a number", -1;
+  if (!WholeNumber(text, value)) return problem = "the value of a road option is not a number", -1;
   if (option == u"--vcl" || option == u"--vcr") {
     if (road.sizeGiven) return problem = "give one of --vcl and --vcr, once", -1;
     road.sizeGiven = true;

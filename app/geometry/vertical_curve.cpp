@@ -330,8 +330,14 @@ std::vector<TReportLine> RoadReport(const TVerticalCurve& curve, const TRoadRequ
   const auto add = [&lines](const char* name, std::u16string value) { lines.push_back({name, std::move(value)}); };
   add("vcl", FixedText(curve.length, 3));
   add("vcr", RadiusText(curve.radius));
-  add("grade_in", GradeText(curve.i1).substr(0, GradeText(curve.i1).size() - 1));
-  add("grade_out", GradeText(curve.i2).substr(0, GradeText(curve.i2).size() - 1));
+  // The grades in per cent as the labels write them, without the "%".
+  const auto percent = [](Real grade) {
+    std::u16string text = GradeText(grade);
+    text.pop_back();
+    return text;
+  };
+  add("grade_in", percent(curve.i1));
+  add("grade_out", percent(curve.i2));
   add("m", FixedText(curve.middleOrdinate, 3));
   add("curve", curve.crest ? u"crest" : u"sag");
   add("bvc_x", FloatToText(curve.bvc.x));
