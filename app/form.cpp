@@ -137,8 +137,22 @@ std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning) {
       return u"曲線長・曲線半径には正の数を入力してください。";
     case TRefusal::kExaggerationNotPositive:
       return u"縦倍率には正の数を入力してください。";
+    case TRefusal::kOffsetNotPositive:
+      return u"オフセット距離には正の数を入力してください（空欄・0 はオフセットなし）。";
+    case TRefusal::kOffsetOfStraight:
+      return u"曲線が直線のため、オフセットの内外がありません。";
+    case TRefusal::kOffsetBeyondRadius:
+      return u"オフセットが曲率半径を超えます";
   }
   return u"";
+}
+
+std::u16string ParabolaRefusalText(const TParabola& parabola) {
+  std::u16string text = RefusalText(parabola.refusal, parabola.meaning);
+  if (parabola.refusal == TRefusal::kOffsetBeyondRadius) {
+    text += u"（区間の最小曲率半径 " + FixedText(parabola.smallestRadius, 3) + u"）。内側のオフセットは描けません。";
+  }
+  return text;
 }
 
 bool WholeNumber(std::u16string_view text, double& value) {
@@ -306,7 +320,7 @@ void TForm1::UpdatePreview() {
     }
     view_.SetRoadReadoutText(roadReadout);
     if (refusal != TRefusal::kNone) {
-      preview.message = RefusalText(refusal, preview.parabola.meaning);
+      preview.message = ParabolaRefusalText(preview.parabola);
       // A tolerance that cannot be held is said where the count would stand,
       // briefly: the picture says why.
       view_.SetReadoutText(refusal == TRefusal::kToleranceTooFine ? kToleranceNotHeld : u"");

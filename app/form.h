@@ -25,6 +25,8 @@ bool PointsMeaningFromWord(const std::u16string& word, TPointsMeaning& meaning);
 
 /// Why the dialog draws nothing, in plain Japanese words for its preview.
 std::u16string RefusalText(TRefusal refusal, TPointsMeaning meaning);
+/// The refusal's reason for the parabola, with the radius an inside offset reaches.
+std::u16string ParabolaRefusalText(const TParabola& parabola);
 
 /// The text, all of it, as a finite number with a full stop, as the road's
 /// boxes and options take it; false for a blank text or anything else.

@@ -61,6 +61,13 @@ void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola) {
   for (const TChainArc& arc : parabola.arcs) {
     gd.S_Arc(arc.centre.x, arc.centre.y, arc.radius, arc.startAngle, arc.endAngle, 1, 0);
   }
+  for (const TOffsetCurve& offset : parabola.offsets) {
+    for (const TParabolaLine& line : offset.lines) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
+    for (const TChainArc& arc : offset.arcs) {
+      gd.S_Arc(arc.centre.x, arc.centre.y, arc.radius, arc.startAngle, arc.endAngle, 1, 0);
+    }
+  }
+  for (const TSegment& line : parabola.closing) gd.S_Line(line.from.x, line.from.y, line.to.x, line.to.y);
   if (parabola.labels.empty()) return;
   gd.S_Mjs(gd.CurMjs, gd.CurMjsW, gd.CurMjsH, gd.CurMjsD, gd.CurMjsC, 0);
   // Horizontal texts; the direction given is as long as the text.

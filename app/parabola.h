@@ -32,8 +32,9 @@ TRefusal RefusalFor(const TGaibuData& gd, const TParabolaRequest& request);
 /// Appends to gd's output, in this order: "bz" when the host's file held it,
 /// the host's current layer group, layer, line type and width, the auxiliary
 /// lines in colour 9 when drawn, the host's current colour, and the lines of
-/// the curve or its arcs (circles' arcs, unflattened and untilted), then the
-/// profile's labels in the host's current text type; nothing for a refused
+/// the curve or its arcs (circles' arcs, unflattened and untilted), its
+/// offsets made the same way and the closing lines across the ends, then the
+/// labels in the host's current text type; nothing for a refused
 /// parabola. The writer leaves out lines of
 /// no length and lines it cannot write.
 void AppendParabolaCommands(TGaibuData& gd, const TParabola& parabola);

@@ -190,8 +190,8 @@ TEST_F(FormTest, ThePreviewShowsWhatOkWrites) {
     form.Edit1Change();
     TGaibuData g;
     g.OpenTempFile(Exchange());
-    const TParabola expected =
-        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, c.sep}, c.sep % 2 == 0, 40, {}});
+    const TParabola expected = ConstructParabola(
+        g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, c.sep}, c.sep % 2 == 0, 40, {}, {}, false});
     const TParabola& shown = view.Preview().parabola;
     ASSERT_EQ(shown.curve.size(), expected.curve.size());
     ASSERT_EQ(shown.auxiliary.size(), expected.auxiliary.size());
@@ -530,7 +530,8 @@ TEST_F(FormTest, EachMeaningWritesWhatItsPreviewShows) {
     EXPECT_TRUE(view.Button1Enabled());
 
     GaibuProbeFor expected(host);
-    const TParabola built = ConstructParabola(expected.g, {meaning, {TFitWay::kDivisions, 7}, true, 100, {}});
+    const TParabola built =
+        ConstructParabola(expected.g, {meaning, {TFitWay::kDivisions, 7}, true, 100, {}, {}, false});
     AppendParabolaCommands(expected.g, built);
     ASSERT_EQ(view.Preview().parabola.curve.size(), built.curve.size());
     EXPECT_EQ(view.Preview().parabola.curve.back().to.y, built.curve.back().to.y);
@@ -635,7 +636,8 @@ TEST_F(FormTest, EachWayWritesWhatItsPreviewShows) {
     EXPECT_TRUE(view.Edit3Enabled());
     const auto way = static_cast<TFitWay>(index);
     GaibuProbeFor expected(host);
-    const TParabola built = ConstructParabola(expected.g, {TPointsMeaning::kThrough, {way, 7, 0.001}, true, 10, {}});
+    const TParabola built =
+        ConstructParabola(expected.g, {TPointsMeaning::kThrough, {way, 7, 0.001}, true, 10, {}, {}, false});
     AppendParabolaCommands(expected.g, built);
     const std::string count = index == 2 ? "\u5186\u5F27\u6570 " + std::to_string(built.arcs.size())
                                          : "\u7DDA\u6570 " + std::to_string(built.curve.size());

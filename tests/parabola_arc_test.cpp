@@ -40,7 +40,7 @@ void Give(TGaibuData& g, const Triple& in) {
 TParabola Build(const Triple& in, TPointsMeaning meaning, std::int32_t sep, bool xln = true, double xlL = 100) {
   TGaibuData g;
   Give(g, in);
-  return ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, xln, xlL, {}});
+  return ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, xln, xlL, {}, {}, false});
 }
 
 // The corners of the curve's lines, the start first.
@@ -227,14 +227,15 @@ TEST(ParabolaRefusal, WhereNoSuchParabolaExistsNothingIsWritten) {
     TGaibuData g;
     Give(g, c.in);
     EXPECT_EQ(RefusalFor(g, MeaningOnly(c.meaning)), c.refusal);
-    const TParabola parabola = ConstructParabola(g, {c.meaning, {TFitWay::kDivisions, 7}, true, 100, {}});
+    const TParabola parabola = ConstructParabola(g, {c.meaning, {TFitWay::kDivisions, 7}, true, 100, {}, {}, false});
     EXPECT_EQ(parabola.refusal, c.refusal);
     if (c.refusal == TRefusal::kNone) continue;
     EXPECT_TRUE(parabola.curve.empty());
     EXPECT_TRUE(parabola.auxiliary.empty());
     GaibuProbe probe;
     Give(probe, c.in);
-    AppendParabolaCommands(probe, ConstructParabola(probe, {c.meaning, {TFitWay::kDivisions, 7}, true, 100, {}}));
+    AppendParabolaCommands(probe,
+                           ConstructParabola(probe, {c.meaning, {TFitWay::kDivisions, 7}, true, 100, {}, {}, false}));
     EXPECT_TRUE(probe.Lines().empty());
     EXPECT_EQ(DivisionsForTolerance(probe, MeaningOnly(c.meaning), 1), kMostDivisions);
   }
@@ -310,7 +311,8 @@ TEST(ParabolaArcCommands, TheAuxiliaryLinesComeBeforeTheCurveInColourNine) {
   g.CurLGrp = 2, g.CurLay = 11, g.CurLtp = 4, g.CurWid = 3, g.CurCol = 5;
   g.WidF = true;
   g.S_Init();
-  AppendParabolaCommands(g, ConstructParabola(g, {TPointsMeaning::kTangents, {TFitWay::kDivisions, 5}, true, 100, {}}));
+  AppendParabolaCommands(
+      g, ConstructParabola(g, {TPointsMeaning::kTangents, {TFitWay::kDivisions, 5}, true, 100, {}, {}, false}));
   std::vector<std::string> lines;
   for (const std::u16string& line : g.Lines()) lines.push_back(U8(line));
   ASSERT_EQ(lines.size(), 13u);
@@ -340,7 +342,8 @@ TEST(CrossBuild, ParabolaMeaningReplies) {
     // The length is drawn before the check box, as the digest has always had them.
     const double length = (1 + next() % 1000) / 7.0;
     const bool auxiliary = next() % 3 != 0;
-    const TParabola parabola = ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, auxiliary, length, {}});
+    const TParabola parabola =
+        ConstructParabola(g, {meaning, {TFitWay::kDivisions, sep}, auxiliary, length, {}, {}, false});
     AppendParabolaCommands(g, parabola);
     lines.push_back(u"# " + IntToText(i) + u" refusal " + IntToText(static_cast<std::int32_t>(parabola.refusal)) +
                     u" deviation " + FloatToText(LargestDeviation(parabola)) + u" divisions " +

@@ -56,7 +56,7 @@ void Give(TGaibuData& g, const Triple& in) {
 TParabola Fit(const Case& c, TFitWay way, double tolerance, bool xln = false) {
   TGaibuData g;
   Give(g, c.points);
-  return ConstructParabola(g, {c.meaning, {way, 7, tolerance}, xln, 100, {}});
+  return ConstructParabola(g, {c.meaning, {way, 7, tolerance}, xln, 100, {}, {}, false});
 }
 
 // The exact curve, worked out here on its own: the arc's B(t) from its three
@@ -400,7 +400,7 @@ TEST(FitWithinATolerance, WrittenAsLinesOrUntiltedArcsAfterTheAuxiliaryLines) {
     GaibuProbe g;
     Give(g, arch.points);
     g.S_Init();
-    const TParabola parabola = ConstructParabola(g, {arch.meaning, {way, 7, 0.01}, true, 10, {}});
+    const TParabola parabola = ConstructParabola(g, {arch.meaning, {way, 7, 0.01}, true, 10, {}, {}, false});
     AppendParabolaCommands(g, parabola);
     std::vector<std::string> lines;
     for (const std::u16string& line : g.Lines()) lines.push_back(test::U8(line));
@@ -499,7 +499,7 @@ TEST(CrossBuild, ParabolaFitReplies) {
     GaibuProbe g;
     Give(g, in);
     g.S_Init();
-    const TParabola parabola = ConstructParabola(g, {meaning, {way, 7, tolerance}, next() % 2 != 0, 5, {}});
+    const TParabola parabola = ConstructParabola(g, {meaning, {way, 7, tolerance}, next() % 2 != 0, 5, {}, {}, false});
     AppendParabolaCommands(g, parabola);
     lines.push_back(u"# " + IntToText(i) + u" refusal " + IntToText(static_cast<std::int32_t>(parabola.refusal)) +
                     u" deviation " + FloatToText(LargestDeviation(parabola)));

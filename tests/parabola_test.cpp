@@ -72,7 +72,7 @@ void Fill(TGaibuData& g, const Input& in) {
   g.WidF = true;
   g.S_Init();
   AppendParabolaCommands(
-      g, ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, in.sep}, in.xln, in.xlL, {}}));
+      g, ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, in.sep}, in.xln, in.xlL, {}, {}, false}));
 }
 
 // A line of four numbers without key is a segment.
@@ -503,7 +503,7 @@ TEST(ParabolaDeviation, EqualsTheDistanceOfTheArcFromItsLines) {
       TGaibuData g;
       GivePoints(g, c.in);
       const TParabola parabola =
-          ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, true, 100, {}});
+          ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, true, 100, {}, {}, false});
       const double deviation = LargestDeviation(parabola);
       const long double sampled = SampledDeviation(parabola);
       const double scale = Distance(c.in.p, c.in.v) + Distance(c.in.q, c.in.v);
@@ -521,7 +521,7 @@ TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
     GivePoints(g, in);
     g.S_Init();
     const TParabola parabola =
-        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 100, {}});
+        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 100, {}, {}, false});
     AppendParabolaCommands(g, parabola);
     const Reply r = Construct([&] {
       Input copy = in;
@@ -536,7 +536,8 @@ TEST(ParabolaDeviation, CountsOnlyTheLinesTheWriterWrites) {
   Input same;
   same.v = same.p = same.q = {3, 4};
   GivePoints(g, same);
-  const TParabola none = ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, 7}, true, 100, {}});
+  const TParabola none =
+      ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, 7}, true, 100, {}, {}, false});
   EXPECT_EQ(WrittenLineCount(none), 0);
   EXPECT_EQ(LargestDeviation(none), 0);
 }
@@ -547,7 +548,8 @@ TEST(ParabolaDeviation, TheFewestDivisionsWithinATolerance) {
   TGaibuData g;
   GivePoints(g, in);
   auto deviation = [&g](std::int32_t sep) {
-    return LargestDeviation(ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 1, {}}));
+    return LargestDeviation(
+        ConstructParabola(g, {TPointsMeaning::kVertex, {TFitWay::kDivisions, sep}, false, 1, {}, {}, false}));
   };
   // Deviations need not fall with every division: a step that the vertex
   // splits in two draws closer to the curve than the next count may.

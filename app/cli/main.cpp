@@ -130,6 +130,12 @@ const char* RefusalReason(TRefusal refusal) {
       return "the curve's length or radius is not a positive number";
     case TRefusal::kExaggerationNotPositive:
       return "the vertical exaggeration is not a positive number";
+    case TRefusal::kOffsetNotPositive:
+      return "the offset is not a positive number";
+    case TRefusal::kOffsetOfStraight:
+      return "the curve is straight: an offset has no outside or inside";
+    case TRefusal::kOffsetBeyondRadius:
+      return "the inside offset reaches the smallest radius of curvature on the span";
   }
   return "";
 }

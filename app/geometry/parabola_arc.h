@@ -37,6 +37,9 @@ enum class TRefusal {
   kGradesEqual,              ///< by the VIP: the two grades are equal, so there is no curve
   kCurveSizeNotPositive,     ///< by the VIP: the length or radius is no positive number
   kExaggerationNotPositive,  ///< by the VIP: the vertical exaggeration is no positive number
+  kOffsetNotPositive,        ///< the offset's distance is given but no positive number
+  kOffsetOfStraight,         ///< an offset asked of a curve that does not bend, which has no sides
+  kOffsetBeyondRadius,       ///< an inside offset reaches the smallest radius of curvature on the span
 };
 
 /// B(t) with its three defining points held in extended precision (T is

@@ -68,13 +68,8 @@ void MakeInSteps(const TParabolaRequest& request, TParabola& parabola) {
   }
 }
 
-// The curve within a tolerance, by the fewest lines or by tangent arcs.
-void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
-  const double tolerance = request.making.tolerance;
-  if (!(tolerance > 0) || !std::isfinite(tolerance)) {
-    parabola.refusal = TRefusal::kToleranceNotPositive;
-    return;
-  }
+// The curve to fit within a tolerance, its ends the points as given.
+TFitCurve FitCurveFor(const TParabolaRequest& request, const TParabola& parabola) {
   const TParabolaArc arc = parabola.exact.Arc();
   TFitCurve fitCurve = FitCurveOf(arc, parabola.points.start, parabola.points.end);
   // By the vertex, the vertex corner is the indicated point itself, where the
@@ -90,20 +85,154 @@ void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
         PointDistance(fitCurve.vertex.x, fitCurve.vertex.y, parabola.points.point1.x, parabola.points.point1.y);
     if (off <= 1e-9L * size) fitCurve.vertex = parabola.points.point1;
   }
+  return fitCurve;
+}
+
+// The fit of a curve or an offset as the request makes it; the refusal when
+// the tolerance is not held.
+TFit FitAsAsked(const TParabolaRequest& request, const TFitCurve& fitCurve, TRefusal& refusal) {
+  const double tolerance = request.making.tolerance;
   const TFit fit = request.making.way == TFitWay::kTangentArcs ? FitTangentArcs(fitCurve, tolerance)
                                                                : FitFewestLines(fitCurve, tolerance);
   if (!fit.held) {
-    const bool finite = std::isfinite(arc.tx) && std::isfinite(arc.ty);
-    parabola.refusal = finite ? TRefusal::kToleranceTooFine : TRefusal::kOutOfRange;
-    return;
+    const bool finite = std::isfinite(fitCurve.arc.tx) && std::isfinite(fitCurve.arc.ty);
+    refusal = finite ? TRefusal::kToleranceTooFine : TRefusal::kOutOfRange;
   }
+  return fit;
+}
+
+// The lines between a fit's corners.
+std::vector<TParabolaLine> LinesOf(const TFit& fit) {
+  std::vector<TParabolaLine> lines;
   for (std::size_t i = 0; i + 1 < fit.corners.size(); ++i) {
     const TFitCorner& from = fit.corners[i];
     const TFitCorner& to = fit.corners[i + 1];
-    parabola.curve.push_back(TParabolaLine{from.at, to.at, static_cast<double>(from.t), static_cast<double>(to.t)});
+    lines.push_back(TParabolaLine{from.at, to.at, static_cast<double>(from.t), static_cast<double>(to.t)});
   }
+  return lines;
+}
+
+// The curve within a tolerance, by the fewest lines or by tangent arcs.
+void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
+  const double tolerance = request.making.tolerance;
+  if (!(tolerance > 0) || !std::isfinite(tolerance)) {
+    parabola.refusal = TRefusal::kToleranceNotPositive;
+    return;
+  }
+  const TFit fit = FitAsAsked(request, FitCurveFor(request, parabola), parabola.refusal);
+  if (!fit.held) return;
+  parabola.curve = LinesOf(fit);
   parabola.arcs = fit.arcs;
   parabola.fitDeviation = RoundedUp(fit.deviation);
+}
+
+// The corner moved along the curve's normal at its parameter.
+TPointD OffsetCorner(const TParabolaCurve& curve, const TParabolaArc& arc, const TPointD& corner, double parameter,
+                     Real distance) {
+  Real nx, ny;
+  if (!InsideNormal(arc, curve.ArcParameter(parameter), nx, ny)) return {HUGE_VAL, HUGE_VAL};
+  return Rounded(corner.x - distance * nx, corner.y - distance * ny);
+}
+
+// One offset made as the curve is: the offsets of its corners, or fitted.
+bool MakeOffset(const TParabolaRequest& request, Real distance, TParabola& parabola) {
+  const TParabolaArc arc = parabola.exact.Arc();
+  TOffsetCurve offset;
+  offset.distance = distance;
+  offset.length = parabola.length + distance * ArcTurn(arc);
+  if (request.making.way == TFitWay::kDivisions) {
+    for (const TParabolaLine& line : parabola.curve) {
+      offset.lines.push_back(TParabolaLine{OffsetCorner(parabola.exact, arc, line.from, line.u1, distance),
+                                           OffsetCorner(parabola.exact, arc, line.to, line.u2, distance), line.u1,
+                                           line.u2});
+    }
+  } else {
+    TFitCurve fitCurve;
+    if (!OffsetFitCurve(FitCurveFor(request, parabola), distance, fitCurve)) {
+      parabola.refusal = TRefusal::kOutOfRange;
+      return false;
+    }
+    const TFit fit = FitAsAsked(request, fitCurve, parabola.refusal);
+    if (!fit.held) return false;
+    offset.lines = LinesOf(fit);
+    offset.arcs = fit.arcs;
+    offset.deviation = RoundedUp(fit.deviation);
+    offset.start = fitCurve.start;
+    offset.end = fitCurve.end;
+  }
+  if (request.making.way == TFitWay::kDivisions && !offset.lines.empty()) {
+    offset.start = offset.lines.front().from;
+    offset.end = offset.lines.back().to;
+  }
+  parabola.offsets.push_back(std::move(offset));
+  return true;
+}
+
+// The offsets asked for, outside first, and the closing lines across the
+// ends; false, with the refusal, when one cannot be drawn.
+bool MakeOffsets(const TParabolaRequest& request, TParabola& parabola) {
+  const double distance = request.offset.distance;
+  if (distance == 0) return true;
+  if (!(distance > 0) || !std::isfinite(distance)) {
+    parabola.refusal = TRefusal::kOffsetNotPositive;
+    return false;
+  }
+  if (!parabola.bends) {
+    parabola.refusal = TRefusal::kOffsetOfStraight;
+    return false;
+  }
+  const TOffsetSide side = request.offset.side;
+  const bool inside = side == TOffsetSide::kInside || side == TOffsetSide::kBoth;
+  const bool outside = side != TOffsetSide::kInside;
+  if (inside && InsideOffsetLoops(parabola.exact.Arc(), distance)) {
+    parabola.refusal = TRefusal::kOffsetBeyondRadius;
+    parabola.smallestRadius = SmallestCurvatureRadius(parabola.exact.Arc());
+    return false;
+  }
+  if (outside && !MakeOffset(request, distance, parabola)) return false;
+  if (inside && !MakeOffset(request, -static_cast<Real>(distance), parabola)) return false;
+  if (!request.offset.closing) return true;
+  // Across each end from the innermost line drawn to the outermost.
+  TPointD innerStart = parabola.curve.empty() ? parabola.points.start : parabola.curve.front().from;
+  TPointD innerEnd = parabola.curve.empty() ? parabola.points.end : parabola.curve.back().to;
+  TPointD outerStart = innerStart, outerEnd = innerEnd;
+  for (const TOffsetCurve& offset : parabola.offsets) {
+    if (offset.distance > 0) {
+      outerStart = offset.start;
+      outerEnd = offset.end;
+    } else {
+      innerStart = offset.start;
+      innerEnd = offset.end;
+    }
+  }
+  parabola.closing.push_back(TSegment{innerStart, outerStart});
+  parabola.closing.push_back(TSegment{innerEnd, outerEnd});
+  return true;
+}
+
+// The focus as a cross of the auxiliary length turned half a right angle
+// from the axis, so that neither arm lies on the axis; the directrix of that
+// length centred on the axis; the axis from the vertex to half that length
+// beyond the focus, through the cross's middle.
+void AddFocus(const TParabolaRequest& request, TParabola& parabola) {
+  const TParabolaShape& shape = parabola.shape;
+  const Real half = static_cast<Real>(request.auxiliaryLength) / 2;
+  const Real ax = shape.axisX, ay = shape.axisY;
+  // The cross's arms along (ŵ ± ŵ⊥)/√2.
+  const Real diagonal = half / std::sqrt(2.0L);
+  const Real ux = (ax - ay) * diagonal, uy = (ay + ax) * diagonal;
+  const Real vx = (ax + ay) * diagonal, vy = (ay - ax) * diagonal;
+  const Real fx = shape.focusX, fy = shape.focusY;
+  const TSegment lines[] = {
+      {Rounded(shape.vertexX, shape.vertexY), Rounded(fx + half * ax, fy + half * ay)},
+      {Rounded(fx - ux, fy - uy), Rounded(fx + ux, fy + uy)},
+      {Rounded(fx - vx, fy - vy), Rounded(fx + vx, fy + vy)},
+      {Rounded(shape.directrixX + half * ay, shape.directrixY - half * ax),
+       Rounded(shape.directrixX - half * ay, shape.directrixY + half * ax)},
+  };
+  for (const TSegment& line : lines) {
+    if (Finite(line)) parabola.auxiliary.push_back(line);
+  }
 }
 
 // The vertical curve of the points and the request, and the points that
@@ -191,6 +320,18 @@ TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& 
   } else {
     MakeWithinTolerance(request, parabola);
   }
-  if (parabola.refusal == TRefusal::kNone && request.auxiliary) AddAuxiliary(request, parabola);
+  if (parabola.refusal != TRefusal::kNone) return parabola;
+  const TParabolaArc arc = parabola.exact.Arc();
+  parabola.bends = ShapeOf(arc, parabola.shape);
+  parabola.length = ArcLength(arc);
+  if (!MakeOffsets(request, parabola)) {
+    parabola.curve.clear();
+    parabola.arcs.clear();
+    parabola.offsets.clear();
+    parabola.closing.clear();
+    return parabola;
+  }
+  if (request.auxiliary) AddAuxiliary(request, parabola);
+  if (request.focus && parabola.bends) AddFocus(request, parabola);
   return parabola;
 }

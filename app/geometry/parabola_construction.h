@@ -11,6 +11,8 @@
 #include "parabola_arc.h"
 #include "parabola_curve.h"
 #include "parabola_fit.h"
+#include "parabola_offset.h"
+#include "parabola_shape.h"
 #include "vertical_curve.h"
 
 /// A line drawn in the auxiliary colour.
@@ -26,6 +28,15 @@ struct TCurveMaking {
   double tolerance = 0.01;
 };
 
+/// The curve's offsets, drawn after it in its colour the way it is made.
+struct TOffsetRequest {
+  double distance = 0;  ///< in the drawing's unit; 0 for none
+  TOffsetSide side = TOffsetSide::kOutside;
+  /// The closing lines across the ends, from the curve (or the inside
+  /// offset) to the outside offset (or the curve): an arch's springing lines.
+  bool closing = false;
+};
+
 /// Everything the user chose for one parabola.
 struct TParabolaRequest {
   TPointsMeaning meaning = TPointsMeaning::kVertex;  ///< what indicated point 1 stands for
@@ -35,6 +46,10 @@ struct TParabolaRequest {
   bool auxiliary = true;
   double auxiliaryLength = 100;  ///< of the axis or the horizontal tangent
   TRoadRequest road;             ///< by the VIP: the curve's size, the profile's scale and labels
+  TOffsetRequest offset;
+  /// The focus (a cross of the auxiliary length), the directrix and the axis
+  /// from the vertex through the focus, with the auxiliary lines.
+  bool focus = false;
 };
 
 /// The request of a meaning with every other choice left at its default.
@@ -50,6 +65,19 @@ struct TIndicatedPoints {
   TPointD point1, start, end;             ///< (0, 0) where not given
 
   bool AllGiven() const { return given[0] && given[1] && given[2]; }
+};
+
+/// One offset as drawn: the lines between the offsets of the curve's corners
+/// (in equal steps), or fitted within the tolerance as lines or tangent arcs.
+struct TOffsetCurve {
+  long double distance = 0;  ///< positive away from the focus, negative towards it
+  std::vector<TParabolaLine> lines;
+  std::vector<TChainArc> arcs;
+  /// Within a tolerance: the largest distance between what is drawn and the
+  /// exact offset, both ways, never below the true value.
+  double deviation = 0;
+  long double length = 0;  ///< of the exact offset, from the start's normal to the end's
+  TPointD start, end;      ///< its first and last point as drawn
 };
 
 /// What the construction chose and the lines it draws, before any command:
@@ -77,6 +105,18 @@ struct TParabola {
   /// and, when asked for, the profile's labels, written after the curve.
   TVerticalCurve road;
   std::vector<TLabel> labels;
+  /// The exact curve's own shape (its focus, vertex, directrix) where it
+  /// bends, and its length from the start to the end.
+  bool bends = false;
+  TParabolaShape shape;
+  long double length = 0;
+  /// The offsets, the outside one first, drawn after the curve in its
+  /// colour, then the closing lines across the ends.
+  std::vector<TOffsetCurve> offsets;
+  std::vector<TSegment> closing;
+  /// Where an inside offset is refused: the smallest radius of curvature on
+  /// the span, which its distance reaches.
+  long double smallestRadius = 0;
 };
 
 /// The exact curve of the points read as the request says; why not, when

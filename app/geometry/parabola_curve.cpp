@@ -64,6 +64,13 @@ bool TParabolaCurve::VertexParameter(long double& parameter) const {
   return ArcVertexParameter(arc_, parameter);
 }
 
+long double TParabolaCurve::ArcParameter(long double parameter) const {
+  if (!byFrame_) return parameter;
+  // B(t) of the frame's arc moves across the axis linearly in t.
+  const Real u0 = frame_.startInFrame.x, u1 = frame_.endU;
+  return (parameter - u0) / (u1 - u0);
+}
+
 long double TParabolaCurve::ChordDeviation(long double p1, long double p2) const {
   if (!byFrame_) return ::ChordDeviation(arc_, p1, p2);
   // The arc of y = k·u² stands farthest from its chord where its tangent is

@@ -41,6 +41,9 @@ class TParabolaCurve {
   long double StepEnd(std::int32_t step, std::int32_t steps, long double from) const;
   /// The vertex's parameter; false when the curve has none (a straight arc).
   bool VertexParameter(long double& parameter) const;
+  /// The parameter t of Arc() at a parameter of this curve: in the frame the
+  /// abscissa's share of the way from the start's to the end's.
+  long double ArcParameter(long double parameter) const;
   /// The largest distance between the arc from p1 to p2 and its chord.
   long double ChordDeviation(long double p1, long double p2) const;
 

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "gaibu/util/number_text.h"
+#include "parabola_offset.h"
+#include "parabola_shape.h"
 
 namespace {
 
@@ -31,10 +33,19 @@ Vec Unit(Vec a) { return a * (1 / Norm(a)); }
 Vec Of(const TPointD& p) { return {p.x, p.y}; }
 bool Finite(Vec a) { return std::isfinite(a.x) && std::isfinite(a.y); }
 
-// B(t) = S + t·b + t²·a, the form in which distances are worked out.
+// B(t) = S + t·b + t²·a, the form in which distances are worked out, or its
+// offset O(t) = B(t) + offset·N(t). O′(t) is B′(t) times 1 + offset/ρ(t),
+// positive for every offset fitted, so the offset's tangent and normal at t
+// are the curve's.
 struct Curve {
   Vec s, b, a;
+  Real offset = 0;
   Vec Tangent(Real t) const { return b + a * (2 * t); }
+  // The unit normal away from the side the curve bends to.
+  Vec Outward(Real t) const {
+    const Vec d = Tangent(t);
+    return Perp(d) * ((Cross(b, a) > 0 ? -1 : 1) / Norm(d));
+  }
 };
 
 Curve CurveOf(const TParabolaArc& arc) {
@@ -51,6 +62,17 @@ Vec PointAt(const TParabolaArc& arc, Real t) {
   return p;
 }
 
+// The point at t of the curve to fit: B(t), or its offset.
+Vec FitPoint(const TParabolaArc& arc, Real offset, Real t) {
+  const Vec p = PointAt(arc, t);
+  return offset == 0 ? p : p + CurveOf(arc).Outward(t) * offset;
+}
+
+// The largest distance between the chord from t1 to t2 and the curve to fit.
+Real Deviation(const TFitCurve& curve, Real t1, Real t2) {
+  return curve.offset == 0 ? ChordDeviation(curve.arc, t1, t2) : OffsetChordDeviation(curve.arc, curve.offset, t1, t2);
+}
+
 TPointD Rounded(Vec p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 
 // A number as the host reads it back from the exchange file: written with 15
@@ -63,13 +85,13 @@ double AsWritten(double value) { return TextToFloat(FloatToText(value)); }
 // tolerance. The chord's deviation grows with its far end as long as both
 // ends lie on one side of the vertex, so bisection finds the last one that
 // holds, to the precision of the parameter.
-Real FarthestChord(const TParabolaArc& arc, Real from, Real to, Real tolerance) {
-  if (ChordDeviation(arc, from, to) <= tolerance) return to;
+Real FarthestChord(const TFitCurve& curve, Real from, Real to, Real tolerance) {
+  if (Deviation(curve, from, to) <= tolerance) return to;
   Real lo = from, hi = to;
   for (int step = 0; step < 200; ++step) {
     const Real mid = lo + (hi - lo) / 2;
     if (mid == lo || mid == hi) break;
-    if (ChordDeviation(arc, from, mid) <= tolerance) {
+    if (Deviation(curve, from, mid) <= tolerance) {
       lo = mid;
     } else {
       hi = mid;
@@ -154,24 +176,110 @@ struct Piece {
   bool Within(Real tolerance) const { return error + slip <= tolerance; }
 };
 
+// Narrows [lo, hi], over which f changes sign from atLo to atHi, to the
+// precision: regula falsi, the end that stays put halved each time (Illinois).
+template <typename F>
+void NarrowRoot(const F& f, Real& lo, Real& hi, Real atLo, Real atHi, Real precision) {
+  int kept = 0;
+  for (int step = 0; step < 200 && hi - lo > precision; ++step) {
+    Real mid = (lo * atHi - hi * atLo) / (atHi - atLo);
+    if (!(mid > lo && mid < hi)) mid = lo + (hi - lo) / 2;
+    const Real atMid = f(mid);
+    if (atMid == 0) {
+      lo = hi = mid;
+      return;
+    }
+    if ((atMid < 0) == (atLo < 0)) {
+      lo = mid;
+      atLo = atMid;
+      if (kept == -1) atHi /= 2;
+      kept = -1;
+    } else {
+      hi = mid;
+      atHi = atMid;
+      if (kept == 1) atLo /= 2;
+      kept = 1;
+    }
+  }
+}
+
+// Whether q(t) + e·|B′(t)| > 0 all over [t1, t2], q the sweep's quadratic
+// (q0, q1, q2) and e the offset's share of it: on each stretch the least of
+// q plus e times the least (or, for e < 0, the most) of |B′| bounds it from
+// below, and a stretch whose bound does not hold is halved, a few times.
+bool OffsetSweeps(const Curve& c, Real turn, Real q0, Real q1, Real q2, Real t1, Real t2) {
+  // cross(N, B′) for N = ±Perp(B′)/|B′|, the outward normal: ∓|B′|.
+  const Real e = -turn * (Cross(c.b, c.a) > 0 ? -1 : 1) * c.offset;
+  auto q = [&](Real t) { return q0 + t * (q1 + t * q2); };
+  auto speed = [&](Real t) { return Norm(c.Tangent(t)); };
+  if (!(q(t1) + e * speed(t1) > 0) || !(q(t2) + e * speed(t2) > 0)) return false;
+  const Real aa = Dot(c.a, c.a);
+  struct Stretch {
+    Real lo, hi;
+    int depth;
+  };
+  Stretch stack[16];
+  int count = 0;
+  stack[count++] = {t1, t2, 0};
+  while (count > 0) {
+    const Stretch at = stack[--count];
+    Real leastQ = std::min(q(at.lo), q(at.hi));
+    if (q2 > 0) {
+      const Real lowest = -q1 / (2 * q2);
+      if (lowest > at.lo && lowest < at.hi) leastQ = std::min(leastQ, q(lowest));
+    }
+    // |B′(t)|² is a quadratic with its least at −(a·b)/(2 a·a); |B′| is
+    // convex, so its most is at an end.
+    Real speedBound;
+    if (e > 0) {
+      Real slowest = aa > 0 ? -Dot(c.a, c.b) / (2 * aa) : at.lo;
+      slowest = std::min(std::max(slowest, at.lo), at.hi);
+      speedBound = speed(slowest);
+    } else {
+      speedBound = std::max(speed(at.lo), speed(at.hi));
+    }
+    const Real bound = leastQ + e * speedBound;
+    // Kept clear of the rounding of the terms.
+    const Real scale = std::fabs(leastQ) + std::fabs(e * speedBound);
+    if (bound > 1e-12L * scale) continue;
+    if (at.depth == 8 || count + 2 > 16) return false;
+    const Real mid = at.lo + (at.hi - at.lo) / 2;
+    stack[count++] = {at.lo, mid, at.depth + 1};
+    stack[count++] = {mid, at.hi, at.depth + 1};
+  }
+  return true;
+}
+
 // The largest of |‖B(t) − C‖ − R| over the piece [t1, t2]: each point's
 // distance from the circle along the ray from the centre. When the piece
 // sweeps round the centre in the arc's direction, steadily, from the ray
 // through the arc's first end to the ray through its last, every point of the
 // arc lies on the ray of some point of the piece and the other way round, so
 // this bounds the distance both ways. Infinite when the piece does not.
+//
+// For an offset O = B + d·N the same holds with O for B: O′ is parallel to
+// B′, so the distance from the centre is extreme at the same parameters, and
+// the sweep cross(O − C, B′) = cross(B − C, B′) + d·cross(N, B′) is the
+// quadratic below plus d times ±|B′|, bounded from below piece by piece.
 Real PieceError(const Curve& c, const Piece& piece) {
   const Vec w = c.s - piece.centre;
   const Real t1 = piece.t1, t2 = piece.t2;
   // The sweep: cross(B − C, B′) = cross(w, b) + 2t·cross(w, a) + t²·cross(b, a).
   const Real q0 = Cross(w, c.b) * piece.turn, q1 = 2 * Cross(w, c.a) * piece.turn, q2 = Cross(c.b, c.a) * piece.turn;
   auto sweep = [&](Real t) { return q0 + t * (q1 + t * q2); };
-  if (!(sweep(t1) > 0) || !(sweep(t2) > 0)) return kInvalid;
-  if (q2 > 0) {
-    const Real lowest = -q1 / (2 * q2);
-    if (lowest > t1 && lowest < t2 && !(sweep(lowest) > 0)) return kInvalid;
+  if (c.offset == 0) {
+    if (!(sweep(t1) > 0) || !(sweep(t2) > 0)) return kInvalid;
+    if (q2 > 0) {
+      const Real lowest = -q1 / (2 * q2);
+      if (lowest > t1 && lowest < t2 && !(sweep(lowest) > 0)) return kInvalid;
+    }
+  } else if (!OffsetSweeps(c, piece.turn, q0, q1, q2, t1, t2)) {
+    return kInvalid;
   }
-  auto offset = [&](Real t) { return w + c.b * t + c.a * (t * t); };
+  auto offset = [&](Real t) {
+    const Vec v = w + c.b * t + c.a * (t * t);
+    return c.offset == 0 ? v : v + c.Outward(t) * c.offset;
+  };
   // The ends of the piece on the rays through the arc's ends.
   if (!(Dot(offset(t1), piece.from - piece.centre) > 0) || !(Dot(offset(t2), piece.to - piece.centre) > 0)) {
     return kInvalid;
@@ -204,28 +312,7 @@ Real PieceError(const Curve& c, const Piece& piece) {
     Real lo = cuts[i], hi = cuts[i + 1];
     Real atLo = p(lo), atHi = p(hi);
     if ((atLo < 0) == (atHi < 0) || atLo == 0 || atHi == 0) continue;
-    // Regula falsi, the end that stays put halved each time (Illinois).
-    int kept = 0;
-    for (int step = 0; step < 200 && hi - lo > precision; ++step) {
-      Real mid = (lo * atHi - hi * atLo) / (atHi - atLo);
-      if (!(mid > lo && mid < hi)) mid = lo + (hi - lo) / 2;
-      const Real atMid = p(mid);
-      if (atMid == 0) {
-        lo = hi = mid;
-        break;
-      }
-      if ((atMid < 0) == (atLo < 0)) {
-        lo = mid;
-        atLo = atMid;
-        if (kept == -1) atHi /= 2;
-        kept = -1;
-      } else {
-        hi = mid;
-        atHi = atMid;
-        if (kept == 1) atLo /= 2;
-        kept = 1;
-      }
-    }
+    NarrowRoot(p, lo, hi, atLo, atHi, precision);
     worst = std::max({worst, distance(lo), distance(hi)});
   }
   return worst;
@@ -284,9 +371,23 @@ bool ArcTo(const Curve& c, const Vec& origin, const Joint& from, Vec to, Real to
   return true;
 }
 
+// Where the chain's normal through the joint point meets an offset between
+// lo and hi: (O(t) − J)·U = 0, U the chain's direction there. O runs along U
+// over the piece the joint splits, so the root is found between the ends'
+// signs; the pieces' sweeps are checked afterwards all the same.
+bool OffsetNormalCrossing(const Curve& c, Vec at, Vec along, Real lo, Real hi, Real& t) {
+  auto g = [&](Real u) { return Dot(c.s + c.b * u + c.a * (u * u) + c.Outward(u) * c.offset - at, along); };
+  Real atLo = g(lo), atHi = g(hi);
+  if (!(atLo < 0) || !(atHi > 0)) return false;
+  NarrowRoot(g, lo, hi, atLo, atHi, (hi - lo) * 1e-15L);
+  t = std::fabs(g(lo)) <= std::fabs(g(hi)) ? lo : hi;
+  return true;
+}
+
 // Where the chain's normal through the joint point meets the curve between
 // lo and hi: cross(B(t) − J, N) = 0, the root nearest to J.
 bool NormalCrossing(const Curve& c, Vec at, Vec along, Real lo, Real hi, Real& t) {
+  if (c.offset != 0) return OffsetNormalCrossing(c, at, along, lo, hi, t);
   const Vec n = Perp(along);
   const Real k0 = Cross(c.s - at, n), k1 = Cross(c.b, n), k2 = Cross(c.a, n);
   Real roots[2];
@@ -413,7 +514,7 @@ struct ArmMarch {
   Real tolerance;
 
   bool Holds(const Joint& from, Real t, Piece& piece) const {
-    return ArcTo(c, origin, from, PointAt(arc, t), t, piece) && piece.Within(tolerance);
+    return ArcTo(c, origin, from, FitPoint(arc, c.offset, t), t, piece) && piece.Within(tolerance);
   }
 
   // The farthest parameter up to end that one arc from the joint reaches
@@ -563,8 +664,24 @@ TFitCurve FitCurveOf(const TParabolaArc& arc, const TPointD& start, const TPoint
   return curve;
 }
 
+bool OffsetFitCurve(const TFitCurve& curve, long double distance, TFitCurve& offset) {
+  if (!FiniteCurve(curve) || Straight(curve) || !std::isfinite(distance)) return false;
+  if (distance < 0 && InsideOffsetLoops(curve.arc, -distance)) return false;
+  offset = curve;
+  offset.offset = distance;
+  offset.start = Rounded(FitPoint(curve.arc, distance, 0));
+  offset.end = Rounded(FitPoint(curve.arc, distance, 1));
+  if (curve.hasVertex) offset.vertex = Rounded(FitPoint(curve.arc, distance, curve.vertexT));
+  // Rounded to doubles, so that a value beyond their range shows.
+  for (const TPointD& p : {offset.start, offset.end, offset.vertex}) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  }
+  return true;
+}
+
 TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
   if (!(tolerance > 0) || !FiniteCurve(curve)) return TFit{};
+  if (curve.offset != 0 && Straight(curve)) return TFit{};
   if (Straight(curve)) return StraightLines(curve);
   // Corners rounded to doubles that have run into the subnormal range move
   // by more than such a tolerance.
@@ -576,12 +693,17 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
   // tolerance, and it is counted into the deviation.
   Real offCurve = 0;
   if (curve.hasVertex) {
-    const Vec exact = PointAt(curve.arc, curve.vertexT);
+    const Vec exact = FitPoint(curve.arc, curve.offset, curve.vertexT);
     offCurve = Norm(Of(curve.vertex) - exact);
   }
   // Corners are written with 15 significant digits: each may move by half a
-  // unit in the last of them, and every line with it.
-  offCurve += 5e-15L * LargestCoordinate(curve.arc);
+  // unit in the last of them, and every line with it. An offset's corners
+  // are rounded to doubles first, and lie up to the offset farther out.
+  if (curve.offset == 0) {
+    offCurve += 5e-15L * LargestCoordinate(curve.arc);
+  } else {
+    offCurve += 6e-15L * (LargestCoordinate(curve.arc) + std::fabs(curve.offset));
+  }
   if (!(offCurve < tolerance)) return TFit{};
   const Real within = tolerance - offCurve;
   const std::vector<Real> stops = Stops(curve);
@@ -590,12 +712,13 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
     Real t = stops[arm];
     const Real end = stops[arm + 1];
     while (t < end) {
-      const Real next = FarthestChord(curve.arc, t, end, within);
+      const Real next = FarthestChord(curve, t, end, within);
       // Finer than the parameter can step: not held.
       if (!(next > t)) return TFit{};
       if (fit.corners.size() > static_cast<std::size_t>(kMostFitEntities)) return TFit{};
-      fit.deviation = std::max(fit.deviation, ChordDeviation(curve.arc, t, next));
-      const TPointD at = next == end ? StopPoint(curve, arm + 1, stops.size()) : Rounded(PointAt(curve.arc, next));
+      fit.deviation = std::max(fit.deviation, Deviation(curve, t, next));
+      const TPointD at =
+          next == end ? StopPoint(curve, arm + 1, stops.size()) : Rounded(FitPoint(curve.arc, curve.offset, next));
       fit.corners.push_back({at, next});
       t = next;
     }
@@ -608,6 +731,7 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
 
 TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   if (!(tolerance > 0) || !FiniteCurve(curve)) return TFit{};
+  if (curve.offset != 0 && Straight(curve)) return TFit{};
   if (Straight(curve)) return StraightLines(curve);
   // Arcs written with doubles in the subnormal range no longer meet without a kink.
   const Curve c = CurveOf(curve.arc);
@@ -630,12 +754,16 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   local.sy -= origin.y;
   local.ty -= origin.y;
   local.ey -= origin.y;
-  const ArmMarch forward{local, CurveOf(local), origin, within};
+  Curve forwardCurve = CurveOf(local);
+  forwardCurve.offset = curve.offset;
+  const ArmMarch forward{local, forwardCurve, origin, within};
   // The same curve from the end back to the start: B(1 − t).
   TParabolaArc back = local;
   std::swap(back.sx, back.ex);
   std::swap(back.sy, back.ey);
-  const ArmMarch backward{back, CurveOf(back), origin, within};
+  Curve backwardCurve = CurveOf(back);
+  backwardCurve.offset = curve.offset;
+  const ArmMarch backward{back, backwardCurve, origin, within};
   const std::vector<Real> stops = Stops(curve);
   const std::size_t most = static_cast<std::size_t>(kMostFitEntities);
   std::vector<Piece> pieces;

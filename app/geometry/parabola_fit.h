@@ -19,10 +19,13 @@ enum class TFitWay : std::int32_t {
 /// The most lines or arcs a fit draws; a tolerance that needs more is not held.
 constexpr std::int32_t kMostFitEntities = 10000;
 
-/// The curve to fit: B(t) from t = 0 at start to t = 1 at end, and its vertex
-/// when that lies strictly inside, which becomes a corner or joint.
+/// The curve to fit: B(t) from t = 0 at start to t = 1 at end, or its offset
+/// B(t) + offset·N(t) with N the unit normal away from the focus, and its
+/// vertex (the offset's point on the axis) when that lies strictly inside,
+/// which becomes a corner or joint.
 struct TFitCurve {
   TParabolaArc arc;
+  long double offset = 0;
   TPointD start, end;  ///< B(0) and B(1) as the corners write them
   bool hasVertex = false;
   long double vertexT = 0;
@@ -32,6 +35,12 @@ struct TFitCurve {
 /// The curve of arc from start to end, with its vertex as a joint when the
 /// vertex lies strictly inside.
 TFitCurve FitCurveOf(const TParabolaArc& arc, const TPointD& start, const TPointD& end);
+
+/// The offset of a curve by distance (positive away from the focus) with
+/// its ends and vertex at the offset's points; false for a straight curve,
+/// which has no sides, or an inside offset that reaches the smallest radius
+/// of curvature and so would cusp.
+bool OffsetFitCurve(const TFitCurve& curve, long double distance, TFitCurve& offset);
 
 /// A corner of the lines: a point of the curve and its parameter.
 struct TFitCorner {

@@ -1,7 +1,9 @@
 #include "parabola_offset.h"
 
 #include <cmath>
+#include <limits>
 
+#include "parabola_fit.h"
 #include "parabola_shape.h"
 
 bool InsideNormal(const TParabolaArc& arc, long double t, long double& nx, long double& ny) {
@@ -33,4 +35,33 @@ bool OffsetPoint(const TParabolaArc& arc, long double t, long double distance, l
 
 bool InsideOffsetLoops(const TParabolaArc& arc, long double distance) {
   return distance >= SmallestCurvatureRadius(arc);
+}
+
+long double OffsetChordDeviation(const TParabolaArc& arc, long double distance, long double t1, long double t2) {
+  constexpr long double kNone = std::numeric_limits<long double>::infinity();
+  long double x1, y1, x2, y2;
+  if (!OffsetPoint(arc, t1, distance, x1, y1) || !OffsetPoint(arc, t2, distance, x2, y2)) return kNone;
+  const long double cx = x2 - x1, cy = y2 - y1;
+  const long double chord = std::hypot(cx, cy);
+  if (!(chord > 0)) return kNone;
+  const long double bx = 2 * (arc.tx - arc.sx), by = 2 * (arc.ty - arc.sy);
+  const long double ax = arc.sx - 2 * arc.tx + arc.ex, ay = arc.sy - 2 * arc.ty + arc.ey;
+  auto along = [&](long double t) { return (bx + 2 * t * ax) * cx + (by + 2 * t * ay) * cy; };
+  if (!(along(t1) > 0) || !(along(t2) > 0)) return kNone;
+  // B′(t) × chord = (b × chord) + 2t (a × chord) vanishes once.
+  const long double across = ax * cy - ay * cx;
+  if (across == 0) return 0;
+  const long double t = -(bx * cy - by * cx) / (2 * across);
+  if (!(t > t1 && t < t2)) return 0;
+  long double x, y;
+  if (!OffsetPoint(arc, t, distance, x, y)) return kNone;
+  return std::fabs((x - x1) * cy - (y - y1) * cx) / chord;
+}
+
+long double ArcTurn(const TParabolaArc& arc) {
+  // The angle between B′(0) = 2(T − S) and B′(1) = 2(E − T).
+  const long double bx = arc.tx - arc.sx, by = arc.ty - arc.sy;
+  const long double ex = arc.ex - arc.tx, ey = arc.ey - arc.ty;
+  const long double degrees = DirectionDegrees(bx * ex + by * ey, bx * ey - by * ex);
+  return (degrees > 180 ? 360 - degrees : degrees) * (3.14159265358979323846264338327950288L / 180);
 }

@@ -28,3 +28,16 @@ bool OffsetPoint(const TParabolaArc& arc, long double t, long double distance, l
 /// t = 0 to t = 1 would cusp or loop: the distance reaches the smallest radius
 /// of curvature on the span.
 bool InsideOffsetLoops(const TParabolaArc& arc, long double distance);
+
+/// The largest distance between the offset of the arc by distance (positive
+/// outwards) from t1 to t2 and the chord between its ends, both ways. A
+/// regular offset's tangent at t is parallel to B′(t), so it turns one way
+/// all along and stands farthest from its chord where B′(t) × chord = 0,
+/// linear in t; while both end tangents point along the chord, the offset
+/// runs over the chord as a graph and that height bounds the distance both
+/// ways. Infinite where they do not, or where there is no normal.
+long double OffsetChordDeviation(const TParabolaArc& arc, long double distance, long double t1, long double t2);
+
+/// The total turn of the arc's tangent from t = 0 to t = 1 in radians, below
+/// pi: an offset by d is d times this longer outwards and shorter inwards.
+long double ArcTurn(const TParabolaArc& arc);
