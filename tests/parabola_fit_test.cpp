@@ -60,14 +60,25 @@ TParabola Fit(const Case& c, TFitWay way, double tolerance, bool xln = false) {
 }
 
 // The exact curve, worked out here on its own: the arc's B(t) from its three
-// defining points, in extended precision.
+// defining points, in extended precision, or its offset by a distance along
+// the normal away from the side B″ points to.
 struct Exact {
   long double sx, sy, tx, ty, ex, ey;
-  explicit Exact(const TParabolaArc& arc) : sx(arc.sx), sy(arc.sy), tx(arc.tx), ty(arc.ty), ex(arc.ex), ey(arc.ey) {}
+  long double offset = 0;
+  explicit Exact(const TParabolaArc& arc, long double by = 0)
+      : sx(arc.sx), sy(arc.sy), tx(arc.tx), ty(arc.ty), ex(arc.ex), ey(arc.ey), offset(by) {}
   void At(long double t, long double& x, long double& y) const {
     const long double s = 1 - t;
     x = s * s * sx + 2 * s * t * tx + t * t * ex;
     y = s * s * sy + 2 * s * t * ty + t * t * ey;
+    if (offset == 0) return;
+    const long double dx = (1 - t) * (tx - sx) + t * (ex - tx), dy = (1 - t) * (ty - sy) + t * (ey - ty);
+    const long double ax = sx - 2 * tx + ex, ay = sy - 2 * ty + ey;
+    long double nx = -dy, ny = dx;
+    if (nx * ax + ny * ay > 0) nx = -nx, ny = -ny;
+    const long double length = std::sqrt(nx * nx + ny * ny);
+    x += offset * nx / length;
+    y += offset * ny / length;
   }
   // The direction of the tangent in radians.
   double Heading(long double t) const {
@@ -506,4 +517,383 @@ TEST(CrossBuild, ParabolaFitReplies) {
     for (const std::u16string& line : g.Lines()) lines.push_back(line);
   }
   EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(digests.Path(u"parabola_fits.txt"), lines, true));
+}
+
+namespace {
+
+TParabola FitWithOffset(const Case& c, TFitWay way, double tolerance, double distance, TOffsetSide side,
+                        bool closing = false) {
+  TGaibuData g;
+  Give(g, c.points);
+  TParabolaRequest request = MeaningOnly(c.meaning);
+  request.making = {way, 7, tolerance};
+  request.offset = {distance, side, closing};
+  return ConstructParabola(g, request);
+}
+
+// The radius of curvature at t from the derivatives, and its least over the
+// span by sampling and a golden-section search around the best sample.
+long double RadiusAt(const Exact& c, long double t) {
+  const long double dx = 2 * ((1 - t) * (c.tx - c.sx) + t * (c.ex - c.tx)),
+                    dy = 2 * ((1 - t) * (c.ty - c.sy) + t * (c.ey - c.ty));
+  const long double ax = 2 * (c.sx - 2 * c.tx + c.ex), ay = 2 * (c.sy - 2 * c.ty + c.ey);
+  const long double speed = std::sqrt(dx * dx + dy * dy);
+  return speed * speed * speed / std::fabs(dx * ay - dy * ax);
+}
+
+long double SmallestRadius(const Exact& c) {
+  constexpr int kSamples = 1000;
+  int best = 0;
+  for (int i = 1; i <= kSamples; ++i)
+    if (RadiusAt(c, static_cast<long double>(i) / kSamples) < RadiusAt(c, static_cast<long double>(best) / kSamples))
+      best = i;
+  long double lo = std::max(0, best - 1) / static_cast<long double>(kSamples);
+  long double hi = std::min(kSamples, best + 1) / static_cast<long double>(kSamples);
+  const long double golden = 0.6180339887498948482L;
+  for (int step = 0; step < 120; ++step) {
+    const long double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+    if (RadiusAt(c, x1) <= RadiusAt(c, x2)) {
+      hi = x2;
+    } else {
+      lo = x1;
+    }
+  }
+  return std::min({RadiusAt(c, 0), RadiusAt(c, 1), RadiusAt(c, (lo + hi) / 2)});
+}
+
+// The largest distance from the exact offset to what is drawn of it, and
+// from what is drawn to the offset, by dense sampling both ways.
+struct BothWays {
+  double drawnToCurve = 0, curveToDrawn = 0;
+};
+
+BothWays MeasureBothWays(const Exact& curve, const TOffsetCurve& offset) {
+  BothWays measured;
+  auto nearestDrawn = [&offset](double x, double y) {
+    double nearest = std::numeric_limits<double>::infinity();
+    for (const TChainArc& arc : offset.arcs) nearest = std::min(nearest, DistanceToArc(arc, x, y));
+    for (const TParabolaLine& line : offset.lines) {
+      const double dx = line.to.x - line.from.x, dy = line.to.y - line.from.y;
+      double share = ((x - line.from.x) * dx + (y - line.from.y) * dy) / (dx * dx + dy * dy);
+      share = std::min(1.0, std::max(0.0, share));
+      nearest = std::min(nearest, std::hypot(line.from.x + share * dx - x, line.from.y + share * dy - y));
+    }
+    return nearest;
+  };
+  for (const TChainArc& arc : offset.arcs) {
+    for (int i = 0; i <= 64; ++i) {
+      const TPointD p = ArcPointAt(arc, i / 64.0);
+      measured.drawnToCurve = std::max(measured.drawnToCurve, DistanceToCurve(curve, p.x, p.y, arc.t1, arc.t2));
+    }
+  }
+  for (const TParabolaLine& line : offset.lines) {
+    for (int i = 0; i <= 64; ++i) {
+      const double share = i / 64.0;
+      const double x = line.from.x + share * (line.to.x - line.from.x),
+                   y = line.from.y + share * (line.to.y - line.from.y);
+      measured.drawnToCurve = std::max(measured.drawnToCurve, DistanceToCurve(curve, x, y, line.u1, line.u2));
+    }
+  }
+  constexpr int kCurveSamples = 20000;
+  for (int i = 0; i <= kCurveSamples; ++i) {
+    long double x, y;
+    curve.At(static_cast<long double>(i) / kCurveSamples, x, y);
+    measured.curveToDrawn =
+        std::max(measured.curveToDrawn, nearestDrawn(static_cast<double>(x), static_cast<double>(y)));
+  }
+  return measured;
+}
+
+}  // namespace
+
+// Both offsets of every curve, by the fewest lines and by tangent arcs: each
+// within the tolerance of the exact offset both ways, the arcs joined without
+// a kink, both ends on the curve's end normals at the distance asked, the
+// vertex a corner or joint, the closing lines across the ends.
+TEST(OffsetFits, WithinTheToleranceBothWaysAndEndingOnTheEndNormals) {
+  for (const Case& c : kCases) {
+    for (const TFitWay way : {TFitWay::kFewestLines, TFitWay::kTangentArcs}) {
+      for (const double relative : {1e-2, 1e-4, 1e-6}) {
+        const Exact base(Fit(c, way, 1).exact.Arc());
+        const double size = base.Size();
+        const double tolerance = relative * size;
+        // Inside up to nine tenths of the smallest radius: near the cusp the
+        // offset bends hardest.
+        const double distance = std::min(0.05 * size, static_cast<double>(0.99L * SmallestRadius(base)));
+        SCOPED_TRACE(std::string(c.name) + (way == TFitWay::kTangentArcs ? " by arcs" : " by lines") + " at " +
+                     std::to_string(relative) + ", offset " + std::to_string(distance));
+        const TParabola parabola = FitWithOffset(c, way, tolerance, distance, TOffsetSide::kBoth, true);
+        ASSERT_EQ(parabola.refusal, TRefusal::kNone);
+        ASSERT_EQ(parabola.offsets.size(), 2u);
+        for (const TOffsetCurve& offset : parabola.offsets) {
+          SCOPED_TRACE(offset.distance > 0 ? "outside" : "inside");
+          const Exact curve(parabola.exact.Arc(), offset.distance);
+          EXPECT_EQ(offset.distance, (&offset == &parabola.offsets.front() ? 1 : -1) * distance);
+          EXPECT_EQ(way == TFitWay::kTangentArcs, offset.lines.empty());
+          const BothWays measured = MeasureBothWays(curve, offset);
+          EXPECT_LE(measured.drawnToCurve, tolerance * (1 + 1e-9));
+          EXPECT_LE(measured.curveToDrawn, tolerance * (1 + 1e-9));
+          EXPECT_LE(offset.deviation, tolerance);
+          EXPECT_GE(offset.deviation, std::max(measured.drawnToCurve, measured.curveToDrawn) * (1 - 1e-6));
+
+          // The ends: on the normals at the curve's ends, at the distance.
+          for (const long double t : {0.0L, 1.0L}) {
+            long double ox, oy, bx, by;
+            curve.At(t, ox, oy);
+            base.At(t, bx, by);
+            const TPointD drawn = t == 0 ? offset.start : offset.end;
+            EXPECT_LE(std::hypot(drawn.x - static_cast<double>(ox), drawn.y - static_cast<double>(oy)), 1e-12 * size);
+            EXPECT_NEAR(std::hypot(drawn.x - static_cast<double>(bx), drawn.y - static_cast<double>(by)), distance,
+                        1e-12 * size);
+            const double heading = base.Heading(t);
+            EXPECT_NEAR((drawn.x - static_cast<double>(bx)) * std::cos(heading) +
+                            (drawn.y - static_cast<double>(by)) * std::sin(heading),
+                        0, 1e-12 * size);
+          }
+          long double vertexT = 0;
+          const bool vertexInside = VertexInside(base, vertexT);
+          long double vx, vy;
+          curve.At(vertexT, vx, vy);
+          if (way == TFitWay::kFewestLines) {
+            const TParabolaLine& first = offset.lines.front();
+            const TParabolaLine& last = offset.lines.back();
+            EXPECT_TRUE(first.from.x == offset.start.x && first.from.y == offset.start.y);
+            EXPECT_TRUE(last.to.x == offset.end.x && last.to.y == offset.end.y);
+            bool corner = false;
+            for (std::size_t i = 0; i < offset.lines.size(); ++i) {
+              if (i > 0) {
+                EXPECT_TRUE(offset.lines[i].from.x == offset.lines[i - 1].to.x &&
+                            offset.lines[i].from.y == offset.lines[i - 1].to.y);
+              }
+              corner = corner || std::hypot(offset.lines[i].to.x - static_cast<double>(vx),
+                                            offset.lines[i].to.y - static_cast<double>(vy)) <= 1e-12 * size;
+            }
+            if (vertexInside) {
+              EXPECT_TRUE(corner) << "the vertex's offset is no corner";
+            }
+            continue;
+          }
+          const std::vector<TChainArc>& arcs = offset.arcs;
+          const TPointD first = ArcPointAt(arcs.front(), 0), last = ArcPointAt(arcs.back(), 1);
+          EXPECT_LE(std::hypot(first.x - offset.start.x, first.y - offset.start.y), 1e-9 * size);
+          EXPECT_LE(std::hypot(last.x - offset.end.x, last.y - offset.end.y), 1e-9 * size);
+          EXPECT_LE(AngleBetween(ArcHeading(arcs.front(), 0), base.Heading(0)), 1e-9);
+          EXPECT_LE(AngleBetween(ArcHeading(arcs.back(), 1), base.Heading(1)), 1e-9);
+          bool joint = false;
+          for (std::size_t i = 1; i < arcs.size(); ++i) {
+            const TPointD a = ArcPointAt(arcs[i - 1], 1), b = ArcPointAt(arcs[i], 0);
+            EXPECT_LE(std::hypot(a.x - b.x, a.y - b.y), 1e-9 * size) << "joint " << i;
+            EXPECT_LE(AngleBetween(ArcHeading(arcs[i - 1], 1), ArcHeading(arcs[i], 0)), 1e-9) << "joint " << i;
+            joint = joint || (std::hypot(b.x - static_cast<double>(vx), b.y - static_cast<double>(vy)) <= 1e-9 * size &&
+                              AngleBetween(ArcHeading(arcs[i], 0), base.Heading(vertexT)) <= 1e-9);
+          }
+          if (vertexInside) {
+            EXPECT_TRUE(joint) << "the vertex's offset is no joint along the curve's tangent";
+          }
+        }
+        // Across each end from the inside offset to the outside one.
+        ASSERT_EQ(parabola.closing.size(), 2u);
+        EXPECT_TRUE(parabola.closing[0].from.x == parabola.offsets[1].start.x &&
+                    parabola.closing[0].to.x == parabola.offsets[0].start.x);
+        EXPECT_TRUE(parabola.closing[1].from.y == parabola.offsets[1].end.y &&
+                    parabola.closing[1].to.y == parabola.offsets[0].end.y);
+      }
+    }
+  }
+}
+
+// In equal steps each corner of an offset is the curve's corner moved by the
+// distance along the curve's normal at its parameter, for every meaning
+// (by the vertex the parameter is the abscissa in the vertex's frame).
+TEST(OffsetFits, InEqualStepsTheCornersMovedAlongTheNormals) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const TParabola parabola = FitWithOffset(c, TFitWay::kDivisions, 1, 0.5, TOffsetSide::kOutside);
+    ASSERT_EQ(parabola.refusal, TRefusal::kNone);
+    ASSERT_EQ(parabola.offsets.size(), 1u);
+    const TOffsetCurve& offset = parabola.offsets[0];
+    ASSERT_EQ(offset.lines.size(), parabola.curve.size());
+    const Exact base(parabola.exact.Arc());
+    const double size = base.Size();
+    // The frame's abscissas map to B(t) linearly; its ends are the first and last corner's.
+    const double first = parabola.curve.front().u1, last = parabola.curve.back().u2;
+    for (std::size_t i = 0; i < offset.lines.size(); ++i) {
+      const TParabolaLine& line = parabola.curve[i];
+      const long double t = (static_cast<long double>(line.u1) - first) / (static_cast<long double>(last) - first);
+      const double heading = base.Heading(t);
+      long double ax, ay;
+      Exact(parabola.exact.Arc(), 1).At(t, ax, ay);
+      long double bx, by;
+      base.At(t, bx, by);
+      // The unit normal outwards, from the independent offset.
+      const double nx = static_cast<double>(ax - bx), ny = static_cast<double>(ay - by);
+      EXPECT_NEAR(nx * std::cos(heading) + ny * std::sin(heading), 0, 1e-12);
+      EXPECT_NEAR(offset.lines[i].from.x, line.from.x + 0.5 * nx, 1e-12 * size);
+      EXPECT_NEAR(offset.lines[i].from.y, line.from.y + 0.5 * ny, 1e-12 * size);
+      if (i > 0) {
+        EXPECT_TRUE(offset.lines[i].from.x == offset.lines[i - 1].to.x);
+      }
+    }
+  }
+}
+
+// An inside offset is drawn just below the smallest radius of curvature on
+// the span and refused from it on, with that radius, for spans with the
+// vertex and without; the outside offset of any distance is drawn. A
+// distance that is no positive number and an offset of a straight curve are
+// refused; a distance of 0 is no offset.
+TEST(OffsetFits, InsideRefusedFromTheSmallestRadiusOnTheSpan) {
+  const Case spans[] = {
+      kCases[4],  // the arch, vertex inside
+      {"y = x² from 0.5 to 1", TPointsMeaning::kThrough, {{0.75, 0.5625}, {0.5, 0.25}, {1, 1}}},  // no vertex
+  };
+  for (const Case& c : spans) {
+    for (const TFitWay way : {TFitWay::kDivisions, TFitWay::kFewestLines, TFitWay::kTangentArcs}) {
+      SCOPED_TRACE(c.name);
+      const Exact base(Fit(c, way, 1).exact.Arc());
+      const long double smallest = SmallestRadius(base);
+      const double tolerance = 1e-4 * base.Size();
+      const TParabola below =
+          FitWithOffset(c, way, tolerance, static_cast<double>(smallest * (1 - 1e-9L)), TOffsetSide::kInside);
+      EXPECT_EQ(below.refusal, TRefusal::kNone);
+      for (const long double share : {1.0L + 1e-9L, 2.0L}) {
+        const TParabola refused =
+            FitWithOffset(c, way, tolerance, static_cast<double>(smallest * share), TOffsetSide::kBoth);
+        EXPECT_EQ(refused.refusal, TRefusal::kOffsetBeyondRadius);
+        EXPECT_NEAR(static_cast<double>(refused.smallestRadius), static_cast<double>(smallest),
+                    static_cast<double>(smallest) * 1e-12);
+        EXPECT_TRUE(refused.curve.empty() && refused.arcs.empty() && refused.offsets.empty());
+      }
+      EXPECT_EQ(FitWithOffset(c, way, tolerance, static_cast<double>(smallest * 3), TOffsetSide::kOutside).refusal,
+                TRefusal::kNone);
+    }
+  }
+  // y = x² from 0.5 to 1: the smallest radius at x = 0.5 is (1 + 4x²)^(3/2) / 2 = √2.
+  EXPECT_NEAR(static_cast<double>(SmallestRadius(Exact(Fit(spans[1], TFitWay::kDivisions, 1).exact.Arc()))),
+              std::sqrt(2.0), 1e-12);
+  const Case& arch = kCases[4];
+  for (const double bad : {-1.0, std::numeric_limits<double>::quiet_NaN(), HUGE_VAL}) {
+    EXPECT_EQ(FitWithOffset(arch, TFitWay::kFewestLines, 0.01, bad, TOffsetSide::kOutside).refusal,
+              TRefusal::kOffsetNotPositive);
+  }
+  const TParabola none = FitWithOffset(arch, TFitWay::kFewestLines, 0.01, 0, TOffsetSide::kBoth, true);
+  EXPECT_EQ(none.refusal, TRefusal::kNone);
+  EXPECT_TRUE(none.offsets.empty() && none.closing.empty());
+  const Case straight{"straight", TPointsMeaning::kThrough, {{1, 1}, {0, 0}, {2, 2}}};
+  EXPECT_EQ(FitWithOffset(straight, TFitWay::kDivisions, 0.01, 1, TOffsetSide::kOutside).refusal,
+            TRefusal::kOffsetOfStraight);
+}
+
+// The focus, the directrix and the axis as drawn, against the definition:
+// every sampled point of the curve as far from the cross's middle as from
+// the directrix's line; the lengths of the curve and of its offsets against
+// the length of a fine polyline of the exact curves.
+TEST(OffsetFits, FocusDirectrixAxisAndLengthsAsDrawn) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TGaibuData g;
+    Give(g, c.points);
+    TParabolaRequest request = MeaningOnly(c.meaning);
+    request.auxiliary = false;
+    request.auxiliaryLength = 3;
+    request.focus = true;
+    const double distance =
+        static_cast<double>(std::min(0.25L, SmallestRadius(Exact(ConstructParabola(g, request).exact.Arc())) / 2));
+    request.offset = {distance, TOffsetSide::kBoth, false};
+    const TParabola parabola = ConstructParabola(g, request);
+    ASSERT_EQ(parabola.refusal, TRefusal::kNone);
+    ASSERT_EQ(parabola.auxiliary.size(), 4u);
+    const Exact curve(parabola.exact.Arc());
+    const double size = curve.Size();
+    const TSegment &axis = parabola.auxiliary[0], &arm1 = parabola.auxiliary[1], &arm2 = parabola.auxiliary[2],
+                   &directrix = parabola.auxiliary[3];
+    auto length = [](const TSegment& s) { return std::hypot(s.to.x - s.from.x, s.to.y - s.from.y); };
+    auto middle = [](const TSegment& s) { return TPointD{(s.from.x + s.to.x) / 2, (s.from.y + s.to.y) / 2}; };
+    const TPointD focus = middle(arm1);
+    EXPECT_NEAR(length(arm1), 3, 1e-12 * size);
+    EXPECT_NEAR(length(arm2), 3, 1e-12 * size);
+    EXPECT_NEAR(length(directrix), 3, 1e-12 * size);
+    EXPECT_LE(std::hypot(middle(arm2).x - focus.x, middle(arm2).y - focus.y), 1e-12 * size);
+    // Each arm half a right angle from the axis, the directrix at right angles to it.
+    const double axisHeading = std::atan2(axis.to.y - axis.from.y, axis.to.x - axis.from.x);
+    auto heading = [](const TSegment& s) { return std::atan2(s.to.y - s.from.y, s.to.x - s.from.x); };
+    EXPECT_NEAR(std::fabs(std::cos(heading(arm1) - axisHeading)), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(std::fabs(std::cos(heading(arm2) - axisHeading)), std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(std::cos(heading(directrix) - axisHeading), 0, 1e-9);
+    // The axis from the vertex through the focus to half the length beyond.
+    long double vertexT = 0;
+    VertexInside(curve, vertexT);
+    long double vx, vy;
+    curve.At(vertexT, vx, vy);
+    EXPECT_LE(std::hypot(axis.from.x - static_cast<double>(vx), axis.from.y - static_cast<double>(vy)), 1e-12 * size);
+    EXPECT_NEAR(std::hypot(axis.to.x - focus.x, axis.to.y - focus.y), 1.5, 1e-12 * size);
+    EXPECT_NEAR(std::sin(std::atan2(focus.y - axis.from.y, focus.x - axis.from.x) - axisHeading), 0, 1e-9);
+    // Every point as far from the focus as from the directrix.
+    const double dx = directrix.to.x - directrix.from.x, dy = directrix.to.y - directrix.from.y;
+    for (int i = 0; i <= 200; ++i) {
+      long double x, y;
+      curve.At(i / 200.0L, x, y);
+      const double px = static_cast<double>(x), py = static_cast<double>(y);
+      const double toFocus = std::hypot(px - focus.x, py - focus.y);
+      const double toDirectrix =
+          std::fabs((px - directrix.from.x) * dy - (py - directrix.from.y) * dx) / length(directrix);
+      EXPECT_NEAR(toFocus, toDirectrix, 1e-12 * size) << i;
+    }
+    // The lengths: the curve's and each offset's against fine polylines.
+    auto polyline = [](const Exact& exact) {
+      constexpr int kPieces = 200000;
+      long double total = 0, px, py;
+      exact.At(0, px, py);
+      for (int i = 1; i <= kPieces; ++i) {
+        long double x, y;
+        exact.At(static_cast<long double>(i) / kPieces, x, y);
+        total += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
+        px = x, py = y;
+      }
+      return total;
+    };
+    EXPECT_NEAR(static_cast<double>(parabola.length), static_cast<double>(polyline(curve)), 1e-9 * size);
+    ASSERT_EQ(parabola.offsets.size(), 2u);
+    for (const TOffsetCurve& offset : parabola.offsets) {
+      EXPECT_NEAR(static_cast<double>(offset.length),
+                  static_cast<double>(polyline(Exact(parabola.exact.Arc(), offset.distance))), 1e-9 * size);
+    }
+  }
+}
+
+TEST(CrossBuild, ParabolaOffsetReplies) {
+  const test::DigestFolder digests;
+  std::vector<std::u16string> lines;
+  test::DigestNumbers numbers(20261219);
+  auto next = [&numbers] { return numbers.Next(); };
+  auto value = [&numbers](int scale) { return numbers.Value(scale); };
+  for (int i = 0; i < 150; ++i) {
+    const int scale = static_cast<int>(next() % 20) - 6;
+    const Triple in{{value(scale), value(scale)}, {value(scale), value(scale)}, {value(scale), value(scale)}};
+    TParabolaRequest request = MeaningOnly(static_cast<TPointsMeaning>(i % 3));
+    static const double kTenths[] = {1e-1, 1e-2, 1e-3, 1e-4, 1e-5};
+    request.making = {static_cast<TFitWay>((i / 3) % 3), static_cast<std::int32_t>(3 + next() % 20),
+                      std::ldexp(1.0, scale) * kTenths[next() % 5]};
+    request.auxiliary = next() % 2 != 0;
+    request.auxiliaryLength = std::ldexp(1.0, scale);
+    request.focus = next() % 2 != 0;
+    // From far below the curve's size to beyond its sharpest bend.
+    request.offset = {std::ldexp(1.0, scale + static_cast<int>(next() % 8) - 10), static_cast<TOffsetSide>(next() % 3),
+                      next() % 2 != 0};
+    GaibuProbe g;
+    Give(g, in);
+    g.S_Init();
+    const TParabola parabola = ConstructParabola(g, request);
+    AppendParabolaCommands(g, parabola);
+    std::u16string heading = u"# " + IntToText(i) + u" refusal " +
+                             IntToText(static_cast<std::int32_t>(parabola.refusal)) + u" length " +
+                             FloatToText(static_cast<double>(parabola.length));
+    for (const TOffsetCurve& offset : parabola.offsets) {
+      heading += u" offset " + FloatToText(static_cast<double>(offset.distance)) + u" " +
+                 FloatToText(static_cast<double>(offset.length)) + u" " + FloatToText(offset.deviation);
+    }
+    lines.push_back(heading);
+    for (const std::u16string& line : g.Lines()) lines.push_back(line);
+  }
+  EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(digests.Path(u"parabola_offsets.txt"), lines, true));
 }
