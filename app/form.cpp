@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parabola.h"
+#include "shape_readout.h"
 #include "gaibu/platform/system.h"
 #include "gaibu/platform/file_system.h"
 #include "gaibu/util/myfunc.h"
@@ -52,6 +53,21 @@ std::optional<double> OptionalNumber(const std::u16string& text) {
 }
 
 std::u16string OptionalText(const std::optional<double>& value) { return value ? FloatToText(*value) : u""; }
+
+// The offset's box: blank for none, else its number; a text that is no
+// number reads as not a number, which refuses the curve with the reason.
+double OffsetFromText(const std::u16string& text) {
+  const std::u16string stripped = StripBlanks(text);
+  if (stripped.empty()) return 0;
+  double value = 0;
+  return WholeNumber(stripped, value) ? value : std::nan("");
+}
+
+TOffsetSide SideFromIndex(std::int32_t index) {
+  if (index == static_cast<std::int32_t>(TOffsetSide::kInside)) return TOffsetSide::kInside;
+  if (index == static_cast<std::int32_t>(TOffsetSide::kBoth)) return TOffsetSide::kBoth;
+  return TOffsetSide::kOutside;
+}
 
 int SpeedIndexOf(std::int32_t speed) {
   for (int k = 0; k < 9; ++k) {
@@ -172,6 +188,19 @@ bool WholeNumber(std::u16string_view text, double& value) {
 
 const std::int32_t kDesignSpeeds[9] = {0, 120, 100, 80, 60, 50, 40, 30, 20};
 
+std::u16string ShapeReadout(const TParabola& parabola) {
+  // The shape on the first line, the lengths from the curve's on the next.
+  std::u16string text;
+  bool lengths = false;
+  for (const std::u16string& part : ShapeTexts(parabola)) {
+    const bool length = part.rfind(u"L=", 0) == 0;
+    if (!text.empty()) text += length && !lengths ? u"\n" : u"\u3000";
+    lengths = lengths || length;
+    text += part;
+  }
+  return text;
+}
+
 std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road) {
   std::u16string text = u"VCL=" + FixedText(curve.length, 3) + u" VCR=" + RadiusText(curve.radius) + u" M=" +
                         FixedText(curve.middleOrdinate, 3) + (curve.crest ? u" 凸形" : u" 凹形");
@@ -225,14 +254,21 @@ void TForm1::FormShow() {
   boxes.sizeBy = static_cast<int>(road.sizeBy);
   boxes.size = FloatToText(road.size);
   boxes.exaggeration = FloatToText(road.exaggeration);
-  boxes.labels = road.labels;
   boxes.station = OptionalText(road.station);
   boxes.elevation = OptionalText(road.elevation);
   boxes.pegs = road.pegs;
   boxes.speedIndex = SpeedIndexOf(road.designSpeed);
   view_.SetRoadBoxes(boxes);
+  TShapeBoxes shape;
+  shape.offset = offset.distance > 0 ? FloatToText(offset.distance) : u"";
+  shape.side = static_cast<int>(offset.side);
+  shape.closing = offset.closing;
+  shape.focus = focus;
+  shape.labels = road.labels;
+  view_.SetShapeBoxes(shape);
   view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
   view_.SetLabelCText(GD->Zusun ? kPaperUnit : kRealUnit);
+  view_.SetLabelDText(GD->Zusun ? kPaperUnit : kRealUnit);
   UpdatePreview();
 }
 
@@ -279,11 +315,16 @@ TParabolaRequest TForm1::ReadBoxes() const {
   request.road.sizeBy = boxes.sizeBy == 1 ? TCurveSize::kRadius : TCurveSize::kLength;
   request.road.size = TextToFloat(boxes.size);
   request.road.exaggeration = TextToFloat(boxes.exaggeration);
-  request.road.labels = boxes.labels;
   request.road.station = OptionalNumber(boxes.station);
   request.road.elevation = OptionalNumber(boxes.elevation);
   request.road.pegs = boxes.pegs;
   request.road.designSpeed = kDesignSpeeds[boxes.speedIndex >= 0 && boxes.speedIndex < 9 ? boxes.speedIndex : 0];
+  const TShapeBoxes shape = view_.ShapeBoxes();
+  request.offset.distance = OffsetFromText(shape.offset);
+  request.offset.side = SideFromIndex(shape.side);
+  request.offset.closing = shape.closing;
+  request.focus = shape.focus;
+  request.road.labels = shape.labels;
   return request;
 }
 
@@ -294,6 +335,8 @@ TParabolaRequest TForm1::Request() const {
   request.auxiliary = xln;
   request.auxiliaryLength = xlL;
   request.road = road;
+  request.offset = offset;
+  request.focus = focus;
   return request;
 }
 
@@ -319,6 +362,8 @@ void TForm1::UpdatePreview() {
                                                : RefusalText(refusal, TPointsMeaning::kVip);
     }
     view_.SetRoadReadoutText(roadReadout);
+    view_.SetShapeReadoutText(
+        refusal == TRefusal::kNone && preview.parabola.points.AllGiven() ? ShapeReadout(preview.parabola) : u"");
     if (refusal != TRefusal::kNone) {
       preview.message = ParabolaRefusalText(preview.parabola);
       // A tolerance that cannot be held is said where the count would stand,
@@ -346,7 +391,10 @@ void TForm1::Button1Click() {
     const TParabolaRequest request = ReadBoxes();
     // Enter presses OK even where the button is greyed: no such parabola, nothing to draw.
     if (GD && RefusalFor(*GD, request) != TRefusal::kNone) return;
-    if (GD && request.making.way != TFitWay::kDivisions && PreviewParabola().refusal != TRefusal::kNone) return;
+    // Within a tolerance, or with an offset, the construction may refuse
+    // points that make a curve.
+    const bool mayRefuse = request.making.way != TFitWay::kDivisions || request.offset.distance != 0;
+    if (GD && mayRefuse && PreviewParabola().refusal != TRefusal::kNone) return;
     sep = request.making.divisions;
     xln = request.auxiliary;
     xlL = request.auxiliaryLength;
@@ -367,6 +415,11 @@ void TForm1::Button1Click() {
     road.elevation = typedRoad.elevation;
     road.pegs = typedRoad.pegs;
     road.designSpeed = typedRoad.designSpeed;
+    // OK is greyed for an offset that is no number: what reaches here is
+    // none (0) or a distance to draw.
+    offset = request.offset;
+    if (!(offset.distance > 0) || !std::isfinite(offset.distance)) offset.distance = 0;
+    focus = request.focus;
     OKflag = true;
   } catch (const std::bad_alloc&) {
     // Values that could not be read are not drawn: the form closes as on Cancel.
@@ -419,6 +472,8 @@ void TForm1::OpenDatFile() {
   way = TFitWay::kDivisions;
   tolerance = kDefaultTolerance;
   road = kDefaultRoad;
+  offset = TOffsetRequest{};
+  focus = false;
   if (DatFile.empty() || !files_.FileExists(DatFile)) return;
   std::vector<std::u16string> lines;
   if (!files_.LoadTextLines(DatFile, lines).ok) return;
@@ -454,6 +509,15 @@ void TForm1::OpenDatFile() {
   if (lines.size() > 13) road.elevation = OptionalNumber(lines[13]);
   if (lines.size() > 14) road.pegs = TextToBool(lines[14]);
   if (lines.size() > 15) road.designSpeed = kDesignSpeeds[SpeedIndexOf(TextToInt(lines[15]))];
+  // The offset's lines came after the road's; files without them have no
+  // offset, and so does a distance that is no positive number.
+  if (lines.size() > 16) {
+    const double stored = TextToFloat(lines[16]);
+    if (stored > 0 && std::isfinite(stored)) offset.distance = stored;
+  }
+  if (lines.size() > 17) offset.side = SideFromIndex(TextToInt(lines[17]));
+  if (lines.size() > 18) offset.closing = TextToBool(lines[18]);
+  if (lines.size() > 19) focus = TextToBool(lines[19]);
 }
 
 void TForm1::SaveDatFile() {
@@ -472,7 +536,11 @@ void TForm1::SaveDatFile() {
                                              OptionalText(road.station),
                                              OptionalText(road.elevation),
                                              BoolToText(road.pegs),
-                                             IntToText(road.designSpeed)};
+                                             IntToText(road.designSpeed),
+                                             FloatToText(offset.distance),
+                                             IntToText(static_cast<std::int32_t>(offset.side)),
+                                             BoolToText(offset.closing),
+                                             BoolToText(focus)};
   // Replaced only when written whole: a failed save keeps the earlier settings.
   files_.SaveTextLines(DatFile, lines, true, platform::SaveMode::kReplace);
 }

@@ -41,6 +41,11 @@ extern const std::int32_t kDesignSpeeds[9];
 /// the warning when the curve reaches past a grade line's point.
 std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road);
 
+/// The shape's readout: f, the vertex, the focus and ρ at the vertex on one
+/// line, the lengths of the curve and its offsets on the next, a full-width
+/// space apart.
+std::u16string ShapeReadout(const TParabola& parabola);
+
 class TForm1 {
  public:
   /// executablePath: the full path of the running executable (or, for the
@@ -62,6 +67,8 @@ class TForm1 {
   void Edit3Change() { UpdatePreview(); }
   /// One of the road's boxes changed.
   void RoadBoxChange() { UpdatePreview(); }
+  /// One of the boxes of the offsets, the focus or the labels changed.
+  void ShapeBoxChange() { UpdatePreview(); }
   /// Another way of making the curve was chosen: the boxes that it uses are
   /// given back, the other greyed; the preview and the readout follow.
   void ComboBox2Change();
@@ -102,7 +109,9 @@ class TForm1 {
   TPointsMeaning meaning = TPointsMeaning::kVertex;  ///< what indicated point 1 stands for
   TFitWay way = TFitWay::kDivisions;                 ///< how the curve is made
   double tolerance = kDefaultTolerance;              ///< within a tolerance: the largest deviation allowed
-  TRoadRequest road;                                 ///< by the VIP: the curve's size, the scale, the labels
+  TRoadRequest road;                                 ///< by the VIP: the curve's size, the scale; the labels
+  TOffsetRequest offset;                             ///< the offsets: none while the distance is 0
+  bool focus = false;                                ///< the focus, the directrix and the axis
   /// A meaning given when the program was started, which takes the place of
   /// the stored one when the window is shown.
   std::optional<TPointsMeaning> StartMeaning;

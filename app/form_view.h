@@ -19,11 +19,19 @@ struct TRoadBoxes {
   int sizeBy = 0;               ///< 0 the length L, 1 the radius R
   std::u16string size;          ///< L or R in metres
   std::u16string exaggeration;  ///< V
-  bool labels = false;          ///< the profile's labels
   std::u16string station;       ///< the VIP's station in metres; blank when not known
   std::u16string elevation;     ///< the VIP's elevation in metres; blank when not known
   bool pegs = false;            ///< stations as pegs every 20 m
   int speedIndex = 0;           ///< 0 no standard, then 120, 100, 80, 60, 50, 40, 30, 20 km/h
+};
+
+/// The boxes of the curve's offsets, focus and labels, shown for every meaning.
+struct TShapeBoxes {
+  std::u16string offset;  ///< the offset's distance; blank or 0 for none
+  int side = 0;           ///< 0 outside, 1 inside, 2 both
+  bool closing = false;   ///< the closing lines across the ends
+  bool focus = false;     ///< the focus, the directrix and the axis
+  bool labels = false;    ///< the labels: the profile's by the VIP, else the shape's
 };
 
 class TFormView {
@@ -72,6 +80,13 @@ class TFormView {
   /// The road's readout, a line for each value: L, R and M, the grades, the
   /// BVC and EVC, the high or low point, the standard's verdict, a warning.
   virtual void SetRoadReadoutText(const std::u16string& text) = 0;
+  /// The boxes of the offsets, the focus and the labels.
+  virtual TShapeBoxes ShapeBoxes() const = 0;
+  virtual void SetShapeBoxes(const TShapeBoxes& boxes) = 0;
+  /// The unit beside the offset's box.
+  virtual void SetLabelDText(const std::u16string& text) = 0;
+  /// The shape's readout: f, the vertex, the focus, ρ at the vertex, the lengths.
+  virtual void SetShapeReadoutText(const std::u16string& text) = 0;
 
   /// The outer window's top-left corner in screen pixels.
   virtual int WindowLeft() const = 0;

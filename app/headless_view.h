@@ -32,6 +32,10 @@ class THeadlessView : public TFormView {
   void SetRoadBoxes(const TRoadBoxes& boxes) override { road_ = boxes; }
   void ShowRoadBoxes(bool shown) override { roadShown_ = shown; }
   void SetRoadReadoutText(const std::u16string& text) override { roadReadout_ = text; }
+  TShapeBoxes ShapeBoxes() const override { return shape_; }
+  void SetShapeBoxes(const TShapeBoxes& boxes) override { shape_ = boxes; }
+  void SetLabelDText(const std::u16string& text) override { labelD_ = text; }
+  void SetShapeReadoutText(const std::u16string& text) override { shapeReadout_ = text; }
   int WindowLeft() const override { return left_; }
   int WindowTop() const override { return top_; }
   void SetWindowPosition(int left, int top) override {
@@ -53,6 +57,8 @@ class THeadlessView : public TFormView {
   bool Destroyed() const { return destroyed_; }
   bool RoadBoxesShown() const { return roadShown_; }
   const std::u16string& RoadReadoutText() const { return roadReadout_; }
+  const std::u16string& LabelDText() const { return labelD_; }
+  const std::u16string& ShapeReadoutText() const { return shapeReadout_; }
 
  private:
   std::u16string edit1_, edit2_, edit3_, labelB_, labelC_, labelM_, readout_, checkBox1Caption_;
@@ -62,6 +68,8 @@ class THeadlessView : public TFormView {
   TRoadBoxes road_;
   bool roadShown_ = false;
   std::u16string roadReadout_;
+  TShapeBoxes shape_;
+  std::u16string labelD_, shapeReadout_;
   bool checked_ = false;
   int left_ = 0, top_ = 0;
   bool destroyed_ = false;

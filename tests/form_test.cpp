@@ -57,8 +57,11 @@ class FormTest : public testing::Test {
 
 // The road's lines of the settings file as a form without them stores them:
 // by length, 100 m, no exaggeration, no labels, no station or elevation, no
-// pegs, no design speed.
-const char kRoadDefaults[] = "0\r\n100\r\n1\r\n0\r\n\r\n\r\n0\r\n0\r\n";
+// pegs, no design speed; then those of the offsets and the focus: no offset,
+// outside, no closing lines, no focus.
+const char kRoadLines[] = "0\r\n100\r\n1\r\n0\r\n\r\n\r\n0\r\n0\r\n";
+const char kShapeLines[] = "0\r\n0\r\n0\r\n0\r\n";
+const std::string kRoadDefaults = std::string(kRoadLines) + kShapeLines;
 
 const char kHostFile[] = "hp1 0 0\r\nhp2 -10 10\r\nhp3 10 10\r\nlg1\r\nly2\r\nlc3\r\nlt4\r\n";
 
@@ -688,19 +691,22 @@ TEST_F(FormTest, TheRoadValuesAreStoredAndShown) {
   struct Case {
     const char* tail;  // after the eighth line
     TRoadBoxes shown;
+    bool labels;
     const char* stored;
   };
-  const TRoadBoxes defaults{0, u"100", u"1", false, u"", u"", false, 0};
+  const TRoadBoxes defaults{0, u"100", u"1", u"", u"", false, 0};
   const Case cases[] = {
-      {"", defaults, kRoadDefaults},  // a file of the earlier version
+      {"", defaults, false, kRoadLines},  // a file of the earlier version
       {"1\r\n2400\r\n10\r\n1\r\n160\r\n51.2\r\n1\r\n60\r\n",
-       {1, u"2400", u"10", true, u"160", u"51.2", true, 4},
+       {1, u"2400", u"10", u"160", u"51.2", true, 4},
+       true,
        "1\r\n2400\r\n10\r\n1\r\n160\r\n51.2\r\n1\r\n60\r\n"},
       {"0\r\n56\r\n1\r\n0\r\n-5\r\n\r\n0\r\n20\r\n",
-       {0, u"56", u"1", false, u"-5", u"", false, 8},
+       {0, u"56", u"1", u"-5", u"", false, 8},
+       false,
        "0\r\n56\r\n1\r\n0\r\n-5\r\n\r\n0\r\n20\r\n"},
       // No positive size or exaggeration, no numbers, a speed not in the table.
-      {"7\r\n-5\r\n0\r\n0\r\nabc\r\n1,5\r\n0\r\n55\r\n", defaults, kRoadDefaults},
+      {"7\r\n-5\r\n0\r\n0\r\nabc\r\n1,5\r\n0\r\n55\r\n", defaults, false, kRoadLines},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tail);
@@ -713,7 +719,7 @@ TEST_F(FormTest, TheRoadValuesAreStoredAndShown) {
     EXPECT_EQ(shown.sizeBy, c.shown.sizeBy);
     EXPECT_EQ(U8(shown.size), U8(c.shown.size));
     EXPECT_EQ(U8(shown.exaggeration), U8(c.shown.exaggeration));
-    EXPECT_EQ(shown.labels, c.shown.labels);
+    EXPECT_EQ(view.ShapeBoxes().labels, c.labels);
     EXPECT_EQ(U8(shown.station), U8(c.shown.station));
     EXPECT_EQ(U8(shown.elevation), U8(c.shown.elevation));
     EXPECT_EQ(shown.pegs, c.shown.pegs);
@@ -723,7 +729,7 @@ TEST_F(FormTest, TheRoadValuesAreStoredAndShown) {
     form.Button1Click();
     EXPECT_EQ(test::ReadBytes(Settings()), std::string("\xEF\xBB\xBF"
                                                        "1\r\n2\r\n7\r\n1\r\n100\r\n3\r\n0\r\n0.01\r\n") +
-                                               c.stored);
+                                               c.stored + kShapeLines);
   }
 }
 
@@ -764,4 +770,85 @@ TEST_F(FormTest, TheRoadReadoutFollowsTheBoxes) {
   form.ComboBox1Change();
   EXPECT_FALSE(view.RoadBoxesShown());
   EXPECT_EQ(U8(view.RoadReadoutText()), "");
+}
+
+// The lines of the offsets and the focus after the road's: shown in their
+// boxes and stored again by OK; a file without them, or with a distance that
+// is no positive number, has no offset. The shape's readout follows the
+// boxes; an offset that is no number, or an inside one reaching the smallest
+// radius of curvature, greys OK and the preview says why, with that radius.
+TEST_F(FormTest, TheOffsetsAndTheFocusAreStoredShownAndReadOut) {
+  // An arch of span 30 m and rise 6 m through its crown, at real size.
+  const char kArch[] = "hp1 0 6000\r\nhp2 -15000 0\r\nhp3 15000 0\r\n";
+  const std::string head = std::string("1\r\n2\r\n7\r\n1\r\n100\r\n2\r\n0\r\n0.01\r\n") + kRoadLines;
+  struct Case {
+    const char* tail;  // after the road's lines
+    TShapeBoxes shown;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"", {u"", 0, false, false, false}, kShapeLines},
+      {"800\r\n2\r\n1\r\n1\r\n", {u"800", 2, true, true, false}, "800\r\n2\r\n1\r\n1\r\n"},
+      {"-3\r\n7\r\nx\r\n0\r\n", {u"", 0, false, false, false}, kShapeLines},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    WriteSettings(head + c.tail);
+    WriteExchange(kArch);
+    RecordingView view(Exchange());
+    TForm1 form(view, Exe());
+    form.FormShow();
+    const TShapeBoxes shown = view.ShapeBoxes();
+    EXPECT_EQ(U8(shown.offset), U8(c.shown.offset));
+    EXPECT_EQ(shown.side, c.shown.side);
+    EXPECT_EQ(shown.closing, c.shown.closing);
+    EXPECT_EQ(shown.focus, c.shown.focus);
+    EXPECT_EQ(U8(view.LabelDText()), "実寸mm");
+    form.Button1Click();
+    EXPECT_EQ(test::ReadBytes(Settings()), "\xEF\xBB\xBF" + head + c.stored);
+  }
+
+  WriteSettings(head);
+  WriteExchange(kArch);
+  RecordingView view(Exchange());
+  TForm1 form(view, Exe());
+  form.FormShow();
+  // f = 30²/(16·6) m; the length 2·s(15 m) with s(x) = (x/2)√(1 + x²/4f²) +
+  // f·asinh(x/2f), and the offsets' d·2·atan(x/2f) longer or shorter.
+  EXPECT_EQ(U8(view.ShapeReadoutText()),
+            "f=9375.000　頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)　ρ=18750.000（頂点）\nL=32946.903（曲線）");
+  TShapeBoxes boxes = view.ShapeBoxes();
+  boxes.offset = u"800";
+  boxes.side = 2;
+  view.SetShapeBoxes(boxes);
+  form.ShapeBoxChange();
+  EXPECT_EQ(U8(view.ShapeReadoutText()),
+            "f=9375.000　頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)　ρ=18750.000（頂点）\nL=32946.903（曲線）"
+            "　L=34026.488（外側）　L=31867.317（内側）");
+  EXPECT_TRUE(view.Button1Enabled());
+  ASSERT_EQ(view.Preview().parabola.offsets.size(), 2u);
+  for (const char16_t* bad : {u"abc", u"-800", u"1,5"}) {
+    boxes.offset = bad;
+    view.SetShapeBoxes(boxes);
+    form.ShapeBoxChange();
+    EXPECT_FALSE(view.Button1Enabled());
+    EXPECT_EQ(U8(view.Preview().message), "オフセット距離には正の数を入力してください（空欄・0 はオフセットなし）。");
+  }
+  boxes.offset = u"18750";  // the radius at the crown, the smallest on the span
+  view.SetShapeBoxes(boxes);
+  form.ShapeBoxChange();
+  EXPECT_FALSE(view.Button1Enabled());
+  EXPECT_EQ(U8(view.Preview().message),
+            "オフセットが曲率半径を超えます（区間の最小曲率半径 18750.000）。内側のオフセットは描けません。");
+  EXPECT_EQ(U8(view.ShapeReadoutText()), "");
+  boxes.side = 0;  // outside any distance is drawn
+  view.SetShapeBoxes(boxes);
+  form.ShapeBoxChange();
+  EXPECT_TRUE(view.Button1Enabled());
+  // A refused offset writes nothing, even by Enter.
+  boxes.side = 1;
+  view.SetShapeBoxes(boxes);
+  form.ShapeBoxChange();
+  form.Button1Click();
+  EXPECT_FALSE(form.OKflag);
 }

@@ -8,7 +8,8 @@
 //   parabola_cli [--points MEANING] [--report] --fewest E FOLDER AXIS LENGTH
 //   parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH
 //   parabola_cli --points vip --vcl L | --vcr R [--exaggeration V] [--station S
-//                --elevation H] [--pegs] [--labels] [--speed KMH] ...
+//                --elevation H] [--pegs] [--speed KMH] ...
+//   parabola_cli ... [--offset D [--side SIDE] [--close]] [--focus] [--labels] ...
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,7 @@
 #include "form.h"
 #include "headless_view.h"
 #include "parabola.h"
+#include "shape_readout.h"
 #include "gaibu/platform/system.h"
 #include "gaibu/platform/file_system.h"
 #include "gaibu/version.h"
@@ -35,8 +37,10 @@ const char kUsage[] =
     "       parabola_cli [--points MEANING] [--report] --fewest E FOLDER AXIS LENGTH\n"
     "       parabola_cli [--points MEANING] [--report] --arcs E FOLDER AXIS LENGTH\n"
     "       parabola_cli --points vip (--vcl L | --vcr R) [--exaggeration V]\n"
-    "                    [--station S] [--elevation H] [--pegs] [--labels] [--speed KMH]\n"
+    "                    [--station S] [--elevation H] [--pegs] [--speed KMH]\n"
     "                    [--report] [--tolerance E | --fewest E | --arcs E] FOLDER ...\n"
+    "       parabola_cli ... [--offset D [--side outside|inside|both] [--close]]\n"
+    "                    [--focus] [--labels] FOLDER ...\n"
     "\n"
     "Does what the dialog does when OK is pressed: reads FOLDER/JWC_TEMP.TXT (the\n"
     "host's exchange file with the indicated points 1, 2 start and 3 end),\n"
@@ -77,9 +81,25 @@ const char kUsage[] =
     "speed, smallest_radius, radius, smallest_length, length (ok or below).\n"
     "AXIS draws the two tangents; LENGTH is not used.\n"
     "\n"
+    "--offset D draws the curve's offset by D (drawing units, positive) after it,\n"
+    "in its colour and made the same way (in equal steps the curve's corners moved\n"
+    "along its normals; within a tolerance fitted to the exact offset, both ways):\n"
+    "--side outside (the default, away from the focus), inside or both. An inside\n"
+    "offset that reaches the smallest radius of curvature on the curve is refused.\n"
+    "--close adds the closing lines across both ends (an arch's springing lines).\n"
+    "--focus draws the focus (a cross of LENGTH), the directrix (LENGTH long) and\n"
+    "the axis from the vertex through the focus with the auxiliary lines.\n"
+    "--labels writes, in the current text type, the focal length, the vertex, the\n"
+    "focus, the radius at the vertex and the lengths beside the curve (by the VIP:\n"
+    "the profile's labels).\n"
+    "\n"
     "--report writes nothing: it prints the number of lines OK would write for the\n"
     "curve (\"lines N\") and their largest distance from the exact parabola in the\n"
-    "drawing's unit (\"deviation E\").\n"
+    "drawing's unit (\"deviation E\"); for each offset its count (lines_outside N,\n"
+    "arcs_inside N, ...) and, within a tolerance, its deviation (deviation_outside\n"
+    "E, ...); by the VIP the curve's values; then focal_length, vertex_x, vertex_y,\n"
+    "focus_x, focus_y, vertex_radius (where the curve bends), curve_length, and\n"
+    "outside_length and inside_length of the offsets drawn.\n"
     "--tolerance E takes the fewest divisions, from 3 to 10000, whose lines all\n"
     "stand at most E from the exact parabola (10000 when none do), and does what\n"
     "OK does with them, storing that number as the divisions; with --report it\n"
@@ -140,6 +160,16 @@ const char* RefusalReason(TRefusal refusal) {
   return "";
 }
 
+// Why the parabola is refused, with the radius an inside offset reaches.
+void PrintRefusal(const TParabola& parabola) {
+  if (parabola.refusal == TRefusal::kOffsetBeyondRadius) {
+    std::fprintf(stderr, "parabola_cli: %s, %s\n", RefusalReason(parabola.refusal),
+                 platform::ToUtf8(FixedText(parabola.smallestRadius, 3)).c_str());
+    return;
+  }
+  std::fprintf(stderr, "parabola_cli: %s\n", RefusalReason(parabola.refusal));
+}
+
 // The road's values as the command line gave them, and their texts for the
 // dialog's boxes.
 struct RoadArguments {
@@ -163,13 +193,11 @@ int RoadOption(const std::vector<std::u16string>& args, std::size_t at, RoadArgu
   const std::u16string& option = args[at];
   const bool takesValue = option == u"--vcl" || option == u"--vcr" || option == u"--exaggeration" ||
                           option == u"--station" || option == u"--elevation" || option == u"--speed";
-  if (!takesValue && option != u"--pegs" && option != u"--labels") return 0;
+  if (!takesValue && option != u"--pegs") return 0;
   road.any = true;
-  if (option == u"--pegs" || option == u"--labels") {
-    bool& flag = option == u"--pegs" ? road.request.pegs : road.request.labels;
-    if (flag) return problem = "unknown or repeated option", -1;
-    flag = true;
-    (option == u"--pegs" ? road.boxes.pegs : road.boxes.labels) = true;
+  if (option == u"--pegs") {
+    if (road.request.pegs) return problem = "unknown or repeated option", -1;
+    road.request.pegs = road.boxes.pegs = true;
     return 1;
   }
   if (at + 1 >= args.size())
@@ -208,6 +236,49 @@ int RoadOption(const std::vector<std::u16string>& args, std::size_t at, RoadArgu
   return 2;
 }
 
+// The offsets, the focus and the labels as the command line gave them, as
+// the dialog's boxes would hold them.
+struct ShapeArguments {
+  bool offsetGiven = false, sideGiven = false;
+  TShapeBoxes boxes;
+};
+
+// Reads the option of the offsets, the focus or the labels at args[at] (and
+// its value); 0 when it is none of them, else the number of arguments it
+// took, or -1 after a usage error.
+int ShapeOption(const std::vector<std::u16string>& args, std::size_t at, ShapeArguments& shape, const char*& problem) {
+  const std::u16string& option = args[at];
+  if (option == u"--close" || option == u"--focus" || option == u"--labels") {
+    bool& flag = option == u"--close"   ? shape.boxes.closing
+                 : option == u"--focus" ? shape.boxes.focus
+                                        : shape.boxes.labels;
+    if (flag) return problem = "unknown or repeated option", -1;
+    flag = true;
+    return 1;
+  }
+  if (option != u"--offset" && option != u"--side") return 0;
+  if (at + 1 >= args.size()) return problem = "--offset and --side need a value", -1;
+  const std::u16string& text = args[at + 1];
+  if (option == u"--offset") {
+    double value = 0;
+    if (shape.offsetGiven) return problem = "unknown or repeated option", -1;
+    if (!WholeNumber(text, value) || !(value > 0)) return problem = "the offset D is not a positive number", -1;
+    shape.offsetGiven = true;
+    shape.boxes.offset = text;
+    return 2;
+  }
+  if (shape.sideGiven) return problem = "unknown or repeated option", -1;
+  static const char16_t* const kSides[] = {u"outside", u"inside", u"both"};
+  for (int k = 0; k < 3; ++k) {
+    if (text == kSides[k]) {
+      shape.boxes.side = k;
+      shape.sideGiven = true;
+      return 2;
+    }
+  }
+  return problem = "SIDE is none of outside, inside and both", -1;
+}
+
 // The lines --report prints: the count and the deviation, then by the VIP
 // the curve's values.
 void PrintReport(const TParabola& parabola, const TRoadRequest& road) {
@@ -215,8 +286,22 @@ void PrintReport(const TParabola& parabola, const TRoadRequest& road) {
   std::printf("%s %d\ndeviation %s\n", byArcs ? "arcs" : "lines",
               static_cast<int>(byArcs ? parabola.arcs.size() : WrittenLineCount(parabola)),
               platform::ToUtf8(FloatToText(LargestDeviation(parabola))).c_str());
-  if (parabola.meaning != TPointsMeaning::kVip) return;
-  for (const TReportLine& line : RoadReport(parabola.road, road)) {
+  // Each offset's count, and its deviation where it is fitted.
+  for (const TOffsetCurve& offset : parabola.offsets) {
+    const char* side = offset.distance > 0 ? "outside" : "inside";
+    std::int32_t count = static_cast<std::int32_t>(offset.arcs.size());
+    if (offset.arcs.empty()) {
+      for (const TParabolaLine& line : offset.lines) count += IsWrittenLine(line);
+    }
+    std::printf("%s_%s %d\n", offset.arcs.empty() ? "lines" : "arcs", side, static_cast<int>(count));
+    if (parabola.way != TFitWay::kDivisions) {
+      std::printf("deviation_%s %s\n", side, platform::ToUtf8(FloatToText(offset.deviation)).c_str());
+    }
+  }
+  std::vector<TReportLine> lines;
+  if (parabola.meaning == TPointsMeaning::kVip) lines = RoadReport(parabola.road, road);
+  for (TReportLine& line : ShapeReport(parabola)) lines.push_back(std::move(line));
+  for (const TReportLine& line : lines) {
     std::printf("%s %s\n", line.name.c_str(), platform::ToUtf8(line.value).c_str());
   }
 }
@@ -237,10 +322,12 @@ int Run(const std::vector<std::u16string>& args) {
   TPointsMeaning meaning = TPointsMeaning::kVertex;
   double tolerance = 0;
   RoadArguments road;
+  ShapeArguments shape;
   std::size_t first = 0;
   while (first < args.size() && args[first].rfind(u"--", 0) == 0) {
     const char* problem = nullptr;
-    const int taken = RoadOption(args, first, road, problem);
+    int taken = RoadOption(args, first, road, problem);
+    if (taken == 0) taken = ShapeOption(args, first, shape, problem);
     if (taken < 0) return Usage(problem);
     if (taken > 0) {
       first += static_cast<std::size_t>(taken);
@@ -275,6 +362,9 @@ int Run(const std::vector<std::u16string>& args) {
   }
   if (meaning == TPointsMeaning::kVip && !road.sizeGiven) return Usage("--points vip needs --vcl L or --vcr R");
   if (meaning != TPointsMeaning::kVip && road.any) return Usage("the road's options go with --points vip");
+  if ((shape.sideGiven || shape.boxes.closing) && !shape.offsetGiven) {
+    return Usage("--side and --close go with --offset D");
+  }
   // FOLDER, DIVISIONS (unless by tolerance), AXIS and LENGTH.
   const std::vector<std::u16string> values(args.begin() + static_cast<std::ptrdiff_t>(first), args.end());
   if (values.size() != (byTolerance ? 3u : 4u)) {
@@ -302,6 +392,7 @@ int Run(const std::vector<std::u16string>& args) {
   TParabolaRequest request;
   request.meaning = meaning;
   request.road = road.request;
+  request.road.labels = shape.boxes.labels;
   const TRefusal refusal = form.GD ? RefusalFor(*form.GD, request) : TRefusal::kNone;
   if (refusal != TRefusal::kNone) {
     // Nothing is written: neither the reply nor the settings.
@@ -314,11 +405,12 @@ int Run(const std::vector<std::u16string>& args) {
   view.SetEdit2Text(length);
   view.SetComboBox2Index(static_cast<int>(way));
   if (meaning == TPointsMeaning::kVip) view.SetRoadBoxes(road.boxes);
+  view.SetShapeBoxes(shape.boxes);
   if (way != TFitWay::kDivisions) {
     view.SetEdit3Text(toleranceText);
     const TParabola parabola = form.PreviewParabola();
     if (parabola.refusal != TRefusal::kNone) {
-      std::fprintf(stderr, "parabola_cli: %s\n", RefusalReason(parabola.refusal));
+      PrintRefusal(parabola);
       form.Button2Click();
       return 1;
     }
@@ -336,6 +428,15 @@ int Run(const std::vector<std::u16string>& args) {
     if (report) std::printf("divisions %d\n", static_cast<int>(divisions));
   } else {
     view.SetEdit1Text(values[1]);
+  }
+  // An offset may refuse a curve that is drawn without one.
+  if (shape.offsetGiven) {
+    const TParabola parabola = form.PreviewParabola();
+    if (parabola.refusal != TRefusal::kNone) {
+      PrintRefusal(parabola);
+      form.Button2Click();
+      return 1;
+    }
   }
   if (report) {
     PrintReport(form.PreviewParabola(), road.request);

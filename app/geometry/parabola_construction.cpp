@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shape_readout.h"
+
 namespace {
 
 using Real = long double;
@@ -333,5 +335,6 @@ TParabola BuildParabola(const TIndicatedPoints& points, const TParabolaRequest& 
   }
   if (request.auxiliary) AddAuxiliary(request, parabola);
   if (request.focus && parabola.bends) AddFocus(request, parabola);
+  if (request.road.labels) parabola.labels = ShapeLabels(parabola, drawing.text);
   return parabola;
 }

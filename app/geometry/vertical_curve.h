@@ -25,9 +25,11 @@ enum class TCurveSize : std::int32_t {
 /// The road's values the user chose.
 struct TRoadRequest {
   TCurveSize sizeBy = TCurveSize::kLength;
-  double size = 100;                ///< L or R in metres
-  double exaggeration = 1;          ///< V: heights are drawn V times the stations' scale
-  bool labels = false;              ///< the profile's labels, after the curve
+  double size = 100;        ///< L or R in metres
+  double exaggeration = 1;  ///< V: heights are drawn V times the stations' scale
+  /// The labels after the curve: by the VIP the profile's, by the other
+  /// meanings the curve's shape (focal length, vertex, focus, lengths).
+  bool labels = false;
   std::optional<double> station;    ///< the VIP's station in metres, when known
   std::optional<double> elevation;  ///< the VIP's elevation in metres, when known
   bool pegs = false;                ///< stations as pegs every 20 m (No.n+d) instead of metres

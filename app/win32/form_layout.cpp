@@ -11,9 +11,11 @@
 namespace {
 
 /// The layout at 96 DPI; at any other DPI every length is scaled by DPI / 96.
-/// The boxes, labels and buttons fill the left 439 pixels, the preview the rest.
+/// The boxes, labels and buttons fill the left 439 pixels, the preview the
+/// rest; the offsets' panel runs across below both.
 const int kClientWidth = 703;
-const int kClientHeight = 183;
+const int kShapeHeight = 76;
+const int kClientHeight = 183 + kShapeHeight;
 /// The road's panel, below the rest when shown.
 const int kRoadHeight = 140;
 const int kFontHeight = 13;
@@ -78,16 +80,20 @@ const char16_t* const kMeaningItems[] = {u"頂点", u"接線の交点", u"通過
 const char16_t* const kSizeByItems[] = {u"曲線長 L", u"曲線半径 R", nullptr};
 const char16_t* const kSpeedItems[] = {u"なし", u"120", u"100", u"80", u"60", u"50", u"40", u"30", u"20", nullptr};
 const char16_t kRoadNote[] = u"※点2・点3は手前・先の勾配線上の点。測点・標高は空欄でも作図します。";
+// The offsets' sides: away from the focus, towards it, both.
+const char16_t* const kSideItems[] = {u"外側", u"内側", u"両側", nullptr};
 
 // The controls in creation order, which is the tab order and the z-order:
 // row by row Edit1, ComboBox1, CheckBox1, ComboBox2, Edit2, Edit3 in the
-// upper panel, then Button1, Button2 in the lower one; the preview takes no
-// focus. The label of an access key comes right before the control the key
-// moves to.
+// upper panel, the offset, its side, the closing lines, the focus and the
+// labels in the offsets' panel, the road's boxes when shown, then Button1,
+// Button2 in the lower one; the preview takes no focus. The label of an access key comes right before the control the
+// key moves to.
 const TControlRow kControls[] = {
     {TControl::kPanel1, TControl::kForm, &kPanel, {0, 0, 439, 142}, u"", kIdNone},
-    // The road's panel comes next in the tab order, before the buttons.
-    {TControl::kPanel4, TControl::kForm, &kHiddenPanel, {0, 183, 703, kRoadHeight}, u"", kIdNone},
+    // The offsets' panel and the road's come next in the tab order, before the buttons.
+    {TControl::kPanel5, TControl::kForm, &kPanel, {0, 183, 703, kShapeHeight}, u"", kIdNone},
+    {TControl::kPanel4, TControl::kForm, &kHiddenPanel, {0, kClientHeight, 703, kRoadHeight}, u"", kIdNone},
     {TControl::kPanel2, TControl::kForm, &kPanel, {0, 142, 439, 41}, u"", kIdNone},
     {TControl::kPanel3, TControl::kForm, &kPanel, {439, 0, 264, 183}, u"", kIdNone},
 
@@ -132,9 +138,21 @@ const TControlRow kControls[] = {
     {TControl::kNone, TControl::kPanel4, &kKeyLabel, {8, 73, 86, 16}, u"設計速度(&D)：", kIdNone},
     {TControl::kSpeed, TControl::kPanel4, &kList, {98, 70, 70, 200}, u"", kIdSpeed, 0, kSpeedItems},
     {TControl::kNone, TControl::kPanel4, &kLabel, {172, 73, 34, 16}, u"km/h", kIdNone},
-    {TControl::kLabels, TControl::kPanel4, &kCheckBox, {216, 72, 90, 17}, u"注記(&A)", kIdLabels},
     {TControl::kNone, TControl::kPanel4, &kLabel, {8, 103, 425, 16}, kRoadNote, kIdNone},
     {TControl::kRoadReadout, TControl::kPanel4, &kTextBlock, {442, 4, 258, kRoadHeight - 8}, u"", kIdRoadReadout},
+
+    // The offset's distance (Alt+O) in the drawing's unit and its side
+    // (Alt+I), the closing lines (Alt+C), the focus and directrix (Alt+F),
+    // the labels (Alt+A); under them the shape's readout across the panel.
+    {TControl::kNone, TControl::kPanel5, &kKeyLabel, {8, 11, 88, 16}, u"オフセット(&O)：", kIdNone},
+    {TControl::kOffset, TControl::kPanel5, &kNumberBox, {100, 8, 73, 24}, u"", kIdOffset, 12},
+    {TControl::kLabelD, TControl::kPanel5, &kLabel, {177, 11, 48, 16}, u"LabelD", kIdNone},
+    {TControl::kNone, TControl::kPanel5, &kKeyLabel, {230, 11, 44, 16}, u"側(&I)：", kIdNone},
+    {TControl::kSide, TControl::kPanel5, &kList, {276, 8, 70, 120}, u"", kIdSide, 0, kSideItems},
+    {TControl::kClosing, TControl::kPanel5, &kCheckBox, {360, 10, 92, 17}, u"閉じ線(&C)", kIdClosing},
+    {TControl::kFocus, TControl::kPanel5, &kCheckBox, {458, 10, 130, 17}, u"焦点・準線・軸(&F)", kIdFocus},
+    {TControl::kLabels, TControl::kPanel5, &kCheckBox, {596, 10, 90, 17}, u"注記(&A)", kIdLabels},
+    {TControl::kShapeReadout, TControl::kPanel5, &kTextBlock, {8, 38, 687, 34}, u"", kIdShapeReadout},
 
     {TControl::kButton1, TControl::kPanel2, &kDefaultButton, {4, 4, 85, 35}, u"ＯＫ (&Y)", IDOK},
     {TControl::kButton2, TControl::kPanel2, &kButton, {100, 4, 130, 35}, u"キャンセル (&N)", IDCANCEL},

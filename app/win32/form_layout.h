@@ -38,6 +38,13 @@ inline constexpr int kIdPegs = 114;
 inline constexpr int kIdSpeed = 115;
 inline constexpr int kIdLabels = 116;
 inline constexpr int kIdRoadReadout = 117;
+// The offsets, the focus and the shape's readout, shown for every meaning;
+// the labels' check box (kIdLabels) stands with them.
+inline constexpr int kIdOffset = 118;
+inline constexpr int kIdSide = 119;
+inline constexpr int kIdClosing = 120;
+inline constexpr int kIdFocus = 121;
+inline constexpr int kIdShapeReadout = 122;
 
 /// The windows the form reaches by name: kForm is the form itself, the
 /// panels' parent; the labels that never change are kNone.
@@ -48,6 +55,7 @@ enum class TControl {
   kPanel2,
   kPanel3,
   kPanel4,
+  kPanel5,
   kEdit1,
   kComboBox1,
   kCheckBox1,
@@ -70,6 +78,12 @@ enum class TControl {
   kSpeed,
   kLabels,
   kRoadReadout,
+  kOffset,
+  kLabelD,
+  kSide,
+  kClosing,
+  kFocus,
+  kShapeReadout,
   kCount
 };
 

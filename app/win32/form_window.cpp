@@ -10,6 +10,16 @@
 
 namespace {
 
+// A text's lines as a label breaks them: at CR LF.
+std::u16string WithCrLf(const std::u16string& text) {
+  std::u16string lines;
+  for (const char16_t c : text) {
+    if (c == u'\n') lines += u'\r';
+    lines += c;
+  }
+  return lines;
+}
+
 /// The background of the form and both panels: a pale green.
 const COLORREF kPaleGreen = RGB(192, 220, 192);
 
@@ -192,9 +202,11 @@ void TFormWindow::OnCommand(int id, int code) {
     form_->Edit2Change();
   } else if ((code == EN_CHANGE &&
               (id == kIdRoadSize || id == kIdExaggeration || id == kIdStation || id == kIdElevation)) ||
-             (code == CBN_SELCHANGE && (id == kIdSizeBy || id == kIdSpeed)) ||
-             (code == BN_CLICKED && (id == kIdPegs || id == kIdLabels))) {
+             (code == CBN_SELCHANGE && (id == kIdSizeBy || id == kIdSpeed)) || (code == BN_CLICKED && id == kIdPegs)) {
     form_->RoadBoxChange();
+  } else if ((code == EN_CHANGE && id == kIdOffset) || (code == CBN_SELCHANGE && id == kIdSide) ||
+             (code == BN_CLICKED && (id == kIdClosing || id == kIdFocus || id == kIdLabels))) {
+    form_->ShapeBoxChange();
   }
 }
 
@@ -400,34 +412,34 @@ void TFormWindow::ShowPreview(const TPreview& preview) {
   if (HWND preview = layout_[TControl::kPreview]) ::InvalidateRect(preview, nullptr, FALSE);
 }
 
+bool TFormWindow::Checked(TControl name) const {
+  HWND box = layout_[name];
+  return box && ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TFormWindow::Check(TControl name, bool checked) {
+  if (HWND box = layout_[name]) ::SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 TRoadBoxes TFormWindow::RoadBoxes() const {
-  const auto checked = [this](TControl name) {
-    HWND box = layout_[name];
-    return box && ::SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
-  };
   TRoadBoxes boxes;
   boxes.sizeBy = ListIndex(layout_[TControl::kSizeBy]);
   boxes.size = WindowText(layout_[TControl::kRoadSize]);
   boxes.exaggeration = WindowText(layout_[TControl::kExaggeration]);
-  boxes.labels = checked(TControl::kLabels);
   boxes.station = WindowText(layout_[TControl::kStation]);
   boxes.elevation = WindowText(layout_[TControl::kElevation]);
-  boxes.pegs = checked(TControl::kPegs);
+  boxes.pegs = Checked(TControl::kPegs);
   boxes.speedIndex = ListIndex(layout_[TControl::kSpeed]);
   return boxes;
 }
 
 void TFormWindow::SetRoadBoxes(const TRoadBoxes& boxes) {
-  const auto check = [this](TControl name, bool checked) {
-    if (HWND box = layout_[name]) ::SendMessageW(box, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-  };
   SetListIndex(layout_[TControl::kSizeBy], boxes.sizeBy);
   SetText(layout_[TControl::kRoadSize], boxes.size);
   SetText(layout_[TControl::kExaggeration], boxes.exaggeration);
-  check(TControl::kLabels, boxes.labels);
   SetText(layout_[TControl::kStation], boxes.station);
   SetText(layout_[TControl::kElevation], boxes.elevation);
-  check(TControl::kPegs, boxes.pegs);
+  Check(TControl::kPegs, boxes.pegs);
   SetListIndex(layout_[TControl::kSpeed], boxes.speedIndex);
 }
 
@@ -443,14 +455,35 @@ void TFormWindow::ShowRoadBoxes(bool shown) {
   SetWindowPosition(WindowLeft(), WindowTop());
 }
 
+TShapeBoxes TFormWindow::ShapeBoxes() const {
+  TShapeBoxes boxes;
+  boxes.offset = WindowText(layout_[TControl::kOffset]);
+  boxes.side = ListIndex(layout_[TControl::kSide]);
+  boxes.closing = Checked(TControl::kClosing);
+  boxes.focus = Checked(TControl::kFocus);
+  boxes.labels = Checked(TControl::kLabels);
+  return boxes;
+}
+
+void TFormWindow::SetShapeBoxes(const TShapeBoxes& boxes) {
+  SetText(layout_[TControl::kOffset], boxes.offset);
+  SetListIndex(layout_[TControl::kSide], boxes.side);
+  Check(TControl::kClosing, boxes.closing);
+  Check(TControl::kFocus, boxes.focus);
+  Check(TControl::kLabels, boxes.labels);
+}
+
+void TFormWindow::SetLabelDText(const std::u16string& text) {
+  SetLabelNow(layout_[TControl::kLabelD], text);
+  FitLabel(layout_[TControl::kLabelD], font_);
+}
+
+void TFormWindow::SetShapeReadoutText(const std::u16string& text) {
+  SetText(layout_[TControl::kShapeReadout], WithCrLf(text));
+}
+
 void TFormWindow::SetRoadReadoutText(const std::u16string& text) {
-  // The label breaks lines at CR LF.
-  std::u16string lines;
-  for (const char16_t c : text) {
-    if (c == u'\n') lines += u'\r';
-    lines += c;
-  }
-  SetText(layout_[TControl::kRoadReadout], lines);
+  SetText(layout_[TControl::kRoadReadout], WithCrLf(text));
 }
 
 int TFormWindow::WindowLeft() const {

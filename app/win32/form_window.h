@@ -66,6 +66,10 @@ class TFormWindow final : public TFormView {
   void SetRoadBoxes(const TRoadBoxes& boxes) override;
   void ShowRoadBoxes(bool shown) override;
   void SetRoadReadoutText(const std::u16string& text) override;
+  TShapeBoxes ShapeBoxes() const override;
+  void SetShapeBoxes(const TShapeBoxes& boxes) override;
+  void SetLabelDText(const std::u16string& text) override;
+  void SetShapeReadoutText(const std::u16string& text) override;
   int WindowLeft() const override;
   int WindowTop() const override;
   void SetWindowPosition(int left, int top) override;
@@ -83,6 +87,9 @@ class TFormWindow final : public TFormView {
   /// when it is activated with no control to give the focus back to.
   HWND FirstBox() const;
   LRESULT ControlColour(HDC dc);
+  /// A check box's state by name.
+  bool Checked(TControl name) const;
+  void Check(TControl name, bool checked);
   void OnCommand(int id, int code);
 
   TForm1* form_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "form_layout.h"
 #include "window_text.h"
@@ -43,6 +44,16 @@ class PreviewFit {
     for (const TChainArc& arc : parabola.arcs) {
       take(ArcEnd(arc, arc.startAngle));
       take(ArcEnd(arc, arc.endAngle));
+    }
+    for (const TOffsetCurve& offset : parabola.offsets) {
+      for (const TParabolaLine& line : offset.lines) {
+        take(line.from);
+        take(line.to);
+      }
+      for (const TChainArc& arc : offset.arcs) {
+        take(ArcEnd(arc, arc.startAngle));
+        take(ArcEnd(arc, arc.endAngle));
+      }
     }
     for (const TLabel& label : parabola.labels) {
       take(label.at);
@@ -127,29 +138,41 @@ void PaintPreview(HWND preview, HDC dc, const TPreview& shown, HFONT font, int d
     HPEN curve = ::CreatePen(PS_SOLID, width, kCurveColour);
     HGDIOBJ oldPen = ::SelectObject(memory, curve);
     ::SetTextColor(memory, kCurveColour);
-    for (const TParabolaLine& line : parabola.curve) {
-      if (IsWrittenLine(line)) drawLine(line.from, line.to);
-    }
+    auto drawLines = [&drawLine](const std::vector<TParabolaLine>& lines) {
+      for (const TParabolaLine& line : lines) {
+        if (IsWrittenLine(line)) drawLine(line.from, line.to);
+      }
+    };
     // Arcs as arcs, counter-clockwise from the start angle to the end angle
     // as seen, as the host draws them (the picture shows y upwards, so the
     // turn looks the same). An arc so flat that it strays less than a tenth
     // of a pixel from its chord, or so large that its circle leaves the
     // device's range, is drawn as that chord.
-    const int oldDirection = ::SetArcDirection(memory, AD_COUNTERCLOCKWISE);
-    for (const TChainArc& arc : parabola.arcs) {
-      const TPointD first = PreviewFit::ArcEnd(arc, arc.startAngle), last = PreviewFit::ArcEnd(arc, arc.endAngle);
-      const double pixels = arc.radius * fit.Scale();
-      if (!fit.Maps(first) || !fit.Maps(last) || !fit.Maps(arc.centre)) continue;
-      const POINT a = fit.At(first), b = fit.At(last);
-      const double chord = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
-      if (!(pixels < 1e5) || chord * chord / (8 * pixels) < 0.1) {
-        drawLine(first, last);
-        continue;
+    auto drawArcs = [&fit, &drawLine, memory](const std::vector<TChainArc>& arcs) {
+      for (const TChainArc& arc : arcs) {
+        const TPointD first = PreviewFit::ArcEnd(arc, arc.startAngle), last = PreviewFit::ArcEnd(arc, arc.endAngle);
+        const double pixels = arc.radius * fit.Scale();
+        if (!fit.Maps(first) || !fit.Maps(last) || !fit.Maps(arc.centre)) continue;
+        const POINT a = fit.At(first), b = fit.At(last);
+        const double chord = std::hypot(static_cast<double>(a.x - b.x), static_cast<double>(a.y - b.y));
+        if (!(pixels < 1e5) || chord * chord / (8 * pixels) < 0.1) {
+          drawLine(first, last);
+          continue;
+        }
+        const POINT c = fit.At(arc.centre);
+        const int r = static_cast<int>(std::lround(pixels));
+        ::Arc(memory, c.x - r, c.y - r, c.x + r + 1, c.y + r + 1, a.x, a.y, b.x, b.y);
       }
-      const POINT c = fit.At(arc.centre);
-      const int r = static_cast<int>(std::lround(pixels));
-      ::Arc(memory, c.x - r, c.y - r, c.x + r + 1, c.y + r + 1, a.x, a.y, b.x, b.y);
+    };
+    const int oldDirection = ::SetArcDirection(memory, AD_COUNTERCLOCKWISE);
+    drawLines(parabola.curve);
+    drawArcs(parabola.arcs);
+    // The offsets and the closing lines, in the curve's colour as written.
+    for (const TOffsetCurve& offset : parabola.offsets) {
+      drawLines(offset.lines);
+      drawArcs(offset.arcs);
     }
+    for (const TSegment& line : parabola.closing) drawLine(line.from, line.to);
     ::SetArcDirection(memory, oldDirection);
     ::SelectObject(memory, oldPen);
     ::DeleteObject(curve);

@@ -43,7 +43,8 @@ lay "$dir"
 run --report "$dir" 7 1 100
 lines=$(sed -n 's/^lines //p' <<<"$out")
 deviation=$(sed -n 's/^deviation //p' <<<"$out")
-if [ "$code" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 2 ] && [ "${lines:-0}" -ge 7 ] && [ -n "$deviation" ]; then
+if [ "$code" -eq 0 ] && [ "$(head -n 2 <<<"$out" | cut -d' ' -f1 | tr '\n' ' ')" = "lines deviation " ] &&
+   [ "${lines:-0}" -ge 7 ] && [ -n "$deviation" ]; then
   pass "--report prints the lines and the deviation ($(tr "\n" " " <<<"$out"))"
 else
   fail "--report: code $code, printed: $out"
@@ -65,7 +66,8 @@ tolerance=$(awk -v e="$deviation" 'BEGIN { printf "%.17g", e * 1.000001 }')
 run --report --tolerance "$tolerance" "$dir" 1 100
 divisions=$(sed -n 's/^divisions //p' <<<"$out")
 reported=$(sed -n 's/^deviation //p' <<<"$out")
-if [ "$code" -eq 0 ] && [ "$(head -n 1 <<<"$out")" = "divisions $divisions" ] && [ "$(wc -l <<<"$out")" -eq 3 ] &&
+if [ "$code" -eq 0 ] && [ "$(head -n 1 <<<"$out")" = "divisions $divisions" ] &&
+   [ "$(sed -n 2,3p <<<"$out" | cut -d' ' -f1 | tr '\n' ' ')" = "lines deviation " ] &&
    [ "${divisions:-99}" -le 7 ] && awk -v r="$reported" -v t="$tolerance" 'BEGIN { exit !(r <= t) }'; then
   pass "--report --tolerance E takes $divisions divisions for a tolerance at the deviation of 7"
 else
@@ -150,7 +152,8 @@ for points in vertex tangents through; do
     word=$([ "$way" = arcs ] && echo arcs || echo lines)
     count=$(sed -n "s/^$word //p" <<<"$out")
     deviation=$(sed -n 's/^deviation //p' <<<"$out")
-    if [ "$code" -eq 0 ] && [ "$(wc -l <<<"$out")" -eq 2 ] && [ "${count:-0}" -ge 2 ] &&
+    if [ "$code" -eq 0 ] && [ "$(head -n 2 <<<"$out" | cut -d' ' -f1 | tr '\n' ' ')" = "$word deviation " ] &&
+       [ "${count:-0}" -ge 2 ] &&
        awk -v d="$deviation" 'BEGIN { exit !(d > 0 && d <= 0.001) }'; then
       pass "--points $points --report --$way 0.001 prints $word $count, deviation $deviation"
     else

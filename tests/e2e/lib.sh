@@ -189,7 +189,7 @@ for line in open(path, encoding="utf-8"):
 problems = []
 for cls, ident, left, top, width, height, text_width, text in controls:
     room = width
-    if ident in (102, 114, 116):
+    if ident in (102, 114, 116, 120, 121):
         room -= 18 * dpi // 96       # a check box's box
     if cls == "ComboBox":
         room -= 24 * dpi // 96       # the arrow and the edges
