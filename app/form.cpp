@@ -189,15 +189,16 @@ bool WholeNumber(std::u16string_view text, double& value) {
 const std::int32_t kDesignSpeeds[9] = {0, 120, 100, 80, 60, 50, 40, 30, 20};
 
 std::u16string ShapeReadout(const TParabola& parabola) {
-  // The shape on the first line, the lengths from the curve's on the next.
+  // f and ρ, then the vertex and the focus, then the lengths: a line each,
+  // so that large coordinates still fit.
+  const std::vector<std::u16string> parts = ShapeTexts(parabola);
   std::u16string text;
-  bool lengths = false;
-  for (const std::u16string& part : ShapeTexts(parabola)) {
-    const bool length = part.rfind(u"L=", 0) == 0;
-    if (!text.empty()) text += length && !lengths ? u"\n" : u"\u3000";
-    lengths = lengths || length;
-    text += part;
+  std::size_t first = 0;
+  if (parabola.bends && parts.size() >= 4) {
+    text = parts[0] + u"\u3000" + parts[3] + u"\n" + parts[1] + u"\u3000" + parts[2] + u"\n";
+    first = 4;
   }
+  for (std::size_t k = first; k < parts.size(); ++k) text += (k > first ? u"\u3000" : u"") + parts[k];
   return text;
 }
 
@@ -245,6 +246,13 @@ void TForm1::FormShow() {
   view_.SetEdit1Text(IntToText(sep));
   view_.SetCheckBox1Checked(xln);
   view_.SetEdit2Text(FloatToText(xlL));
+  TShapeBoxes shape;
+  shape.offset = offset.distance > 0 ? FloatToText(offset.distance) : u"";
+  shape.side = static_cast<int>(offset.side);
+  shape.closing = offset.closing;
+  shape.focus = focus;
+  shape.labels = road.labels;
+  view_.SetShapeBoxes(shape);
   view_.SetComboBox1Index(static_cast<int>(meaning));
   ShowMeaning(meaning);
   view_.SetComboBox2Index(static_cast<int>(way));
@@ -259,13 +267,6 @@ void TForm1::FormShow() {
   boxes.pegs = road.pegs;
   boxes.speedIndex = SpeedIndexOf(road.designSpeed);
   view_.SetRoadBoxes(boxes);
-  TShapeBoxes shape;
-  shape.offset = offset.distance > 0 ? FloatToText(offset.distance) : u"";
-  shape.side = static_cast<int>(offset.side);
-  shape.closing = offset.closing;
-  shape.focus = focus;
-  shape.labels = road.labels;
-  view_.SetShapeBoxes(shape);
   view_.SetLabelBText(GD->Zusun ? kPaperUnit : kRealUnit);
   view_.SetLabelCText(GD->Zusun ? kPaperUnit : kRealUnit);
   view_.SetLabelDText(GD->Zusun ? kPaperUnit : kRealUnit);
@@ -274,14 +275,22 @@ void TForm1::FormShow() {
 
 void TForm1::ShowMeaning(TPointsMeaning shown) {
   view_.SetCheckBox1Caption(kAuxiliaryCaptions[static_cast<int>(shown)]);
-  // The tangents end where they meet: they have no length of their own.
-  view_.SetEdit2Enabled(shown != TPointsMeaning::kTangents && shown != TPointsMeaning::kVip);
+  // The tangents end where they meet: they have no length of their own; the
+  // focus's cross and the directrix take the length by every meaning.
+  view_.SetEdit2Enabled((shown != TPointsMeaning::kTangents && shown != TPointsMeaning::kVip) ||
+                        view_.ShapeBoxes().focus);
   view_.ShowRoadBoxes(shown == TPointsMeaning::kVip);
 }
 
 void TForm1::ShowWay(TFitWay shown) {
   view_.SetEdit1Enabled(shown == TFitWay::kDivisions);
   view_.SetEdit3Enabled(shown != TFitWay::kDivisions);
+}
+
+void TForm1::ShapeBoxChange() {
+  if (!GD || closed_) return;
+  ShowMeaning(MeaningFromIndex(view_.ComboBox1Index()));
+  UpdatePreview();
 }
 
 void TForm1::ComboBox2Change() {

@@ -41,9 +41,9 @@ extern const std::int32_t kDesignSpeeds[9];
 /// the warning when the curve reaches past a grade line's point.
 std::u16string RoadReadout(const TVerticalCurve& curve, const TRoadRequest& road);
 
-/// The shape's readout: f, the vertex, the focus and ρ at the vertex on one
-/// line, the lengths of the curve and its offsets on the next, a full-width
-/// space apart.
+/// The shape's readout: f and ρ at the vertex on one line, the vertex and
+/// the focus on the next, the lengths of the curve and its offsets on the
+/// third, a full-width space apart.
 std::u16string ShapeReadout(const TParabola& parabola);
 
 class TForm1 {
@@ -68,7 +68,9 @@ class TForm1 {
   /// One of the road's boxes changed.
   void RoadBoxChange() { UpdatePreview(); }
   /// One of the boxes of the offsets, the focus or the labels changed.
-  void ShapeBoxChange() { UpdatePreview(); }
+  /// The length box follows the focus (its cross and the directrix take the
+  /// length by every meaning); the preview and the readouts follow.
+  void ShapeBoxChange();
   /// Another way of making the curve was chosen: the boxes that it uses are
   /// given back, the other greyed; the preview and the readout follow.
   void ComboBox2Change();

@@ -3,7 +3,8 @@
 // window, for each meaning of point 1 (the vertex, where the end tangents
 // meet, a point the curve passes) and each way of making the curve: 10000
 // divisions, and the fewest lines and tangent arcs within a tolerance of
-// 1e-6 of the curve's size. Prints the best and the median of the runs in
+// 1e-6 of the curve's size, the arcs also with both offsets (a twentieth of
+// the size), the closing lines and the focus. Prints the best and the median of the runs in
 // milliseconds, and the goal: all of it within one frame, 16 ms.
 //
 //   bench_preview [runs]
@@ -88,10 +89,12 @@ int Run(const std::vector<std::u16string>& args) {
   struct Way {
     const char* label;
     TFitWay way;
+    bool offsets = false;
   };
   const Way ways[] = {{"10000 divisions", TFitWay::kDivisions},
                       {"fewest lines at 1e-6 of the size", TFitWay::kFewestLines},
-                      {"tangent arcs at 1e-6 of the size", TFitWay::kTangentArcs}};
+                      {"tangent arcs at 1e-6 of the size", TFitWay::kTangentArcs},
+                      {"tangent arcs at 1e-6 of the size, both offsets", TFitWay::kTangentArcs, true}};
   std::printf("preview, %d runs, best / median in ms:\n", runs);
   for (const Way& w : ways) {
     for (const Meaning& m : kMeanings) {
@@ -102,9 +105,20 @@ int Run(const std::vector<std::u16string>& args) {
         TPreview preview;
         // Every other run one division fewer or a hair finer, as typing changes the box.
         const TCurveMaking making{w.way, kMostDivisions - run % 2, size * 1e-6 * (1 - 1e-9 * (run % 2))};
-        preview.parabola = ConstructParabola(gd, {m.meaning, making, true, 100, {}});
+        TParabolaRequest request = MeaningOnly(m.meaning);
+        request.making = making;
+        if (w.offsets) {
+          request.offset = {size / 20, TOffsetSide::kBoth, true};
+          request.focus = true;
+        }
+        preview.parabola = ConstructParabola(gd, request);
         const Clock::time_point t1 = Clock::now();
+        if (preview.parabola.refusal != TRefusal::kNone) {
+          std::fprintf(stderr, "bench_preview: the %s curve is refused, %s\n", m.label, w.label);
+          return 1;
+        }
         drawn = preview.parabola.arcs.empty() ? preview.parabola.curve.size() : preview.parabola.arcs.size();
+        for (const TOffsetCurve& offset : preview.parabola.offsets) drawn += offset.arcs.size() + offset.lines.size();
         const std::u16string text =
             IntToText(static_cast<std::int32_t>(drawn)) + u" " + FloatToText(LargestDeviation(preview.parabola));
         const Clock::time_point t2 = Clock::now();

@@ -816,14 +816,14 @@ TEST_F(FormTest, TheOffsetsAndTheFocusAreStoredShownAndReadOut) {
   // f = 30²/(16·6) m; the length 2·s(15 m) with s(x) = (x/2)√(1 + x²/4f²) +
   // f·asinh(x/2f), and the offsets' d·2·atan(x/2f) longer or shorter.
   EXPECT_EQ(U8(view.ShapeReadoutText()),
-            "f=9375.000　頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)　ρ=18750.000（頂点）\nL=32946.903（曲線）");
+            "f=9375.000　ρ=18750.000（頂点）\n頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)\nL=32946.903（曲線）");
   TShapeBoxes boxes = view.ShapeBoxes();
   boxes.offset = u"800";
   boxes.side = 2;
   view.SetShapeBoxes(boxes);
   form.ShapeBoxChange();
   EXPECT_EQ(U8(view.ShapeReadoutText()),
-            "f=9375.000　頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)　ρ=18750.000（頂点）\nL=32946.903（曲線）"
+            "f=9375.000　ρ=18750.000（頂点）\n頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)\nL=32946.903（曲線）"
             "　L=34026.488（外側）　L=31867.317（内側）");
   EXPECT_TRUE(view.Button1Enabled());
   ASSERT_EQ(view.Preview().parabola.offsets.size(), 2u);
@@ -845,6 +845,17 @@ TEST_F(FormTest, TheOffsetsAndTheFocusAreStoredShownAndReadOut) {
   view.SetShapeBoxes(boxes);
   form.ShapeBoxChange();
   EXPECT_TRUE(view.Button1Enabled());
+  // By the end tangents the length box is greyed but for the focus's cross
+  // and directrix, which take the length.
+  view.SetComboBox1Index(1);
+  form.ComboBox1Change();
+  EXPECT_FALSE(view.Edit2Enabled());
+  boxes.focus = true;
+  view.SetShapeBoxes(boxes);
+  form.ShapeBoxChange();
+  EXPECT_TRUE(view.Edit2Enabled());
+  view.SetComboBox1Index(2);
+  form.ComboBox1Change();
   // A refused offset writes nothing, even by Enter.
   boxes.side = 1;
   view.SetShapeBoxes(boxes);

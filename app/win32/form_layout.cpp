@@ -14,7 +14,7 @@ namespace {
 /// The boxes, labels and buttons fill the left 439 pixels, the preview the
 /// rest; the offsets' panel runs across below both.
 const int kClientWidth = 703;
-const int kShapeHeight = 76;
+const int kShapeHeight = 92;
 const int kClientHeight = 183 + kShapeHeight;
 /// The road's panel, below the rest when shown.
 const int kRoadHeight = 140;
@@ -152,7 +152,7 @@ const TControlRow kControls[] = {
     {TControl::kClosing, TControl::kPanel5, &kCheckBox, {360, 10, 92, 17}, u"閉じ線(&C)", kIdClosing},
     {TControl::kFocus, TControl::kPanel5, &kCheckBox, {458, 10, 130, 17}, u"焦点・準線・軸(&F)", kIdFocus},
     {TControl::kLabels, TControl::kPanel5, &kCheckBox, {596, 10, 90, 17}, u"注記(&A)", kIdLabels},
-    {TControl::kShapeReadout, TControl::kPanel5, &kTextBlock, {8, 38, 687, 34}, u"", kIdShapeReadout},
+    {TControl::kShapeReadout, TControl::kPanel5, &kTextBlock, {8, 38, 687, 50}, u"", kIdShapeReadout},
 
     {TControl::kButton1, TControl::kPanel2, &kDefaultButton, {4, 4, 85, 35}, u"ＯＫ (&Y)", IDOK},
     {TControl::kButton2, TControl::kPanel2, &kButton, {100, 4, 130, 35}, u"キャンセル (&N)", IDCANCEL},

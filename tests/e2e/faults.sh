@@ -78,12 +78,12 @@ expect_names() {  # folder, expected names (sorted, space-separated), what
   got=$(ls -A "$1" | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
   if [ "$got" = "$2" ]; then pass "$3"; else fail "$3 (found: $got)"; fi
 }
-# A settings file written whole holds sixteen lines (the sixth the meaning of
+# A settings file written whole holds twenty lines (the sixth the meaning of
 # point 1, the seventh and eighth the way and the tolerance, then the road's
-# eight), each ended by CR LF.
+# eight and the offsets' four), each ended by CR LF.
 expect_whole_settings() {  # path, what
   after_run "$2" || return
-  if [ -f "$1" ] && [ "$(tr -cd '\n' <"$1" | wc -c)" -eq 16 ] && [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ]; then
+  if [ -f "$1" ] && [ "$(tr -cd '\n' <"$1" | wc -c)" -eq 20 ] && [ "$(tail -c 2 "$1" | od -An -c | tr -d ' ')" = '\r\n' ]; then
     pass "$2"
   else
     fail "$2 (found: $(state "$1"))"

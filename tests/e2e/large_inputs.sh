@@ -128,12 +128,12 @@ for row in "${cases[@]}"; do
   same_file "$reply" "$expected" "$what: the reply is the native front end's"
 
   settings="$dir/parabola.dat"
-  # Sixteen lines: the window's place, which the front end does not know,
+  # Twenty lines: the window's place, which the front end does not know,
   # then the divisions, the check box, the length, the meaning of point 1,
-  # the way, the tolerance and the road's eight.
-  if problem=$(unreadable "$settings" 2>&1) && [ "$(grep -c '' "$settings")" -eq 16 ] &&
-     [ "$(tail -n 14 "$settings")" = "$(tail -n 14 "$(dirname "$expected")/parabola.dat")" ]; then
-    pass "$what: the settings file holds the 16 values"
+  # the way, the tolerance, the road's eight and the offsets' four.
+  if problem=$(unreadable "$settings" 2>&1) && [ "$(grep -c '' "$settings")" -eq 20 ] &&
+     [ "$(tail -n 18 "$settings")" = "$(tail -n 18 "$(dirname "$expected")/parabola.dat")" ]; then
+    pass "$what: the settings file holds the 20 values"
   else
     fail "$what: settings file ${problem:-}: $(head -c 64 "$settings" 2>/dev/null | od -An -c | tr -s ' \n' ' ')"
   fi

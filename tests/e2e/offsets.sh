@@ -27,36 +27,7 @@ at_exit "rm -rf '$scratch'"
 # The arch at real size in millimetres: its crown, then its springings.
 arch=$'hp1 0 6000\r\nhp2 -15000 0\r\nhp3 15000 0\r\nlg0\r\nly2\r\nlc3\r\nlt4\r\n'
 
-run() {  # arguments...; sets code and out
-  out=$(bounded 120 "parabola_cli $*" "$cli" "$@" 2>"$scratch/err")
-  code=$?
-}
-lay_host() {  # folder, exchange file
-  rm -rf "$1"
-  mkdir -p "$1"
-  printf '%s' "$2" >"$1/JWC_TEMP.TXT"
-  cp "$1/JWC_TEMP.TXT" "$1.host"
-}
-expect_nothing_written() {  # folder, what
-  if cmp -s "$1/JWC_TEMP.TXT" "$1.host" && [ "$(ls -A "$1")" = JWC_TEMP.TXT ]; then
-    pass "$2: nothing is written"
-  else
-    fail "$2: the folder changed: $(ls -A "$1" | tr '\n' ' ')"
-  fi
-}
-# Passes when every "name value" given is a line of the report.
-expect_report() {  # what, name value...
-  local what=$1 missing=""
-  shift
-  for line in "$@"; do
-    grep -qxF "$line" <<<"$out" || missing="$missing [$line]"
-  done
-  if [ "$code" -eq 0 ] && [ -z "$missing" ]; then
-    pass "$what: the report says $*"
-  else
-    fail "$what: code $code, missing$missing in: $(tr '\n' ' ' <<<"$out")"
-  fi
-}
+source "$root/tests/e2e/front_end.sh"
 
 echo "== the worked example by the headless front end"
 dir="$scratch/arch"
@@ -194,7 +165,7 @@ for dpi in 96 144; do
   if start_dialog "$dir" && read_dialog "$dpi"; then
     readout=$(control 122 8)
     [ "$(control 118 8)" = 800 ] && [ "$(control 119 8)" = "両側" ] &&
-      [ "$readout" = "f=9375.000　頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000)　ρ=18750.000（頂点） | L=32946.903（曲線）　L=34026.488（外側）　L=31867.317（内側）" ] &&
+      [ "$readout" = "f=9375.000　ρ=18750.000（頂点） | 頂点 (0.000, 6000.000)　焦点 (0.000, -3375.000) | L=32946.903（曲線）　L=34026.488（外側）　L=31867.317（内側）" ] &&
       pass "$dpi DPI: the offset's boxes hold the stored values and the readout the shape's ($readout)" ||
       fail "$dpi DPI: the offset box '$(control 118 8)', the side '$(control 119 8)', the readout '$readout'"
     read -r _ cl ct cw ch < <(grep '^client ' "$scratch/window.txt")

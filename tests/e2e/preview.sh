@@ -154,7 +154,7 @@ for dpi in 96 120 144 192; do
     read -r _ cl ct cw ch < <(grep '^client ' "$scratch/window.txt")
     shoot "$artifacts/dialog-$dpi.png" "$cl" "$ct" "$cw" "$ch"
     edit="$(control 101 5) $(control 101 6)"
-    expected_client="$(( (703 * dpi + 48) / 96 )) $(( (259 * dpi + 48) / 96 ))"
+    expected_client="$(( (703 * dpi + 48) / 96 )) $(( (275 * dpi + 48) / 96 ))"
     if [ "$cw $ch" = "$expected_client" ]; then
       pass "$dpi DPI: the client area is $cw × $ch"
     else

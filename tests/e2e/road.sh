@@ -35,36 +35,7 @@ crest_options=(--points vip --vcl 120 --exaggeration 10 --station 160 --elevatio
 sag=$'bz\r\nhs 500 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\r\nhp1 210 200\r\nhp2 90 224\r\nhp3 330 224\r\nlg0\r\nly2\r\nlc3\r\nlt4\r\n'
 sag_options=(--points vip --vcr 700 --exaggeration 5 --station 105 --elevation 20 --pegs --speed 50 --labels)
 
-run() {  # arguments...; sets code and out
-  out=$(bounded 120 "parabola_cli $*" "$cli" "$@" 2>"$scratch/err")
-  code=$?
-}
-lay_host() {  # folder, exchange file
-  rm -rf "$1"
-  mkdir -p "$1"
-  printf '%s' "$2" >"$1/JWC_TEMP.TXT"
-  cp "$1/JWC_TEMP.TXT" "$1.host"
-}
-expect_nothing_written() {  # folder, what
-  if cmp -s "$1/JWC_TEMP.TXT" "$1.host" && [ "$(ls -A "$1")" = JWC_TEMP.TXT ]; then
-    pass "$2: nothing is written"
-  else
-    fail "$2: the folder changed: $(ls -A "$1" | tr '\n' ' ')"
-  fi
-}
-# Passes when every "name value" given is a line of the report.
-expect_report() {  # what, name value...
-  local what=$1 missing=""
-  shift
-  for line in "$@"; do
-    grep -qxF "$line" <<<"$out" || missing="$missing [$line]"
-  done
-  if [ "$code" -eq 0 ] && [ -z "$missing" ]; then
-    pass "$what: the report says $*"
-  else
-    fail "$what: code $code, missing$missing in: $(tr '\n' ' ' <<<"$out")"
-  fi
-}
+source "$root/tests/e2e/front_end.sh"
 # The texts of a reply read back with exchange_dump: each expected text is
 # there, and no two boxes overlap, a box being as wide as the text type's
 # width makes the characters (a half-width one half of it) and as high as

@@ -19,7 +19,7 @@ echo "== end-to-end tests of the dialog under Wine"
 # stored; the seventh and eighth the way (0, by divisions) and the tolerance;
 # then the road's: by length, 100 m, V 1, no labels, no station or
 # elevation, no pegs, no design speed.
-settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n0\r\n100\r\n1\r\n0\r\n\r\n\r\n0\r\n0\r\n'
+settings_after_ok=$'\xEF\xBB\xBF50\r\n50\r\n7\r\n1\r\n100\r\n0\r\n0\r\n0.01\r\n0\r\n100\r\n1\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n'
 expect_settings() {  # folder, expected content, what
   if printf '%s' "$2" | cmp -s - "$1/parabola.dat"; then
     pass "$3"
@@ -68,10 +68,11 @@ else
 fi
 
 # 3. Cancel by its access key Alt+N, Esc, closing the window, and Enter while
-# the Cancel button has the focus (the sixth stop of the tab order from the
-# divisions box: the list, the check box, the list of ways, the length, OK,
-# Cancel; the tolerance box is greyed by divisions): both files stay untouched.
-for way in "alt+n" "Escape" "alt+F4" "Tab Tab Tab Tab Tab Tab Return"; do
+# the Cancel button has the focus (the eleventh stop of the tab order from
+# the divisions box: the list, the check box, the list of ways, the length,
+# the offset, its side, the closing lines, the focus, the labels, OK, Cancel;
+# the tolerance box is greyed by divisions): both files stay untouched.
+for way in "alt+n" "Escape" "alt+F4" "Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return"; do
   dir=$scratch/cancel
   lay_folder "$dir" "$host_file"
   printf '10\r\n20\r\n5\r\n0\r\n3\r\n' > "$dir/parabola.dat"
