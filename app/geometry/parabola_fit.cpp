@@ -40,6 +40,11 @@ bool Finite(Vec a) { return std::isfinite(a.x) && std::isfinite(a.y); }
 struct Curve {
   Vec s, b, a;
   Real offset = 0;
+  // How closely the extremes of a piece's distance are found, as a share of
+  // its span: an error δ in the parameter moves the distance at an extreme
+  // by the order of δ² only, so the march over an offset looks coarser and
+  // the arcs it keeps are checked again at the finest.
+  Real extremePrecision = 1e-12L;
   Vec Tangent(Real t) const { return b + a * (2 * t); }
   // The unit normal away from the side the curve bends to.
   Vec Outward(Real t) const {
@@ -261,9 +266,22 @@ bool OffsetSweeps(const Curve& c, Real turn, Real q0, Real q1, Real q2, Real t1,
 // B′, so the distance from the centre is extreme at the same parameters, and
 // the sweep cross(O − C, B′) = cross(B − C, B′) + d·cross(N, B′) is the
 // quadratic below plus d times ±|B′|, bounded from below piece by piece.
-Real PieceError(const Curve& c, const Piece& piece) {
+//
+// A march asks only whether a piece holds: with giveUpAbove it stops at the
+// first distance beyond that (its middle's first), which is no greater than
+// the error and so says "does not hold" as the whole would.
+Real PieceError(const Curve& c, const Piece& piece, Real giveUpAbove = kInvalid) {
   const Vec w = c.s - piece.centre;
   const Real t1 = piece.t1, t2 = piece.t2;
+  auto offset = [&](Real t) {
+    const Vec v = w + c.b * t + c.a * (t * t);
+    return c.offset == 0 ? v : v + c.Outward(t) * c.offset;
+  };
+  auto distance = [&](Real t) { return std::fabs(Norm(offset(t)) - piece.radius); };
+  if (giveUpAbove != kInvalid) {
+    const Real middle = distance(t1 + (t2 - t1) / 2);
+    if (middle > giveUpAbove) return middle;
+  }
   // The sweep: cross(B − C, B′) = cross(w, b) + 2t·cross(w, a) + t²·cross(b, a).
   const Real q0 = Cross(w, c.b) * piece.turn, q1 = 2 * Cross(w, c.a) * piece.turn, q2 = Cross(c.b, c.a) * piece.turn;
   auto sweep = [&](Real t) { return q0 + t * (q1 + t * q2); };
@@ -276,15 +294,10 @@ Real PieceError(const Curve& c, const Piece& piece) {
   } else if (!OffsetSweeps(c, piece.turn, q0, q1, q2, t1, t2)) {
     return kInvalid;
   }
-  auto offset = [&](Real t) {
-    const Vec v = w + c.b * t + c.a * (t * t);
-    return c.offset == 0 ? v : v + c.Outward(t) * c.offset;
-  };
   // The ends of the piece on the rays through the arc's ends.
   if (!(Dot(offset(t1), piece.from - piece.centre) > 0) || !(Dot(offset(t2), piece.to - piece.centre) > 0)) {
     return kInvalid;
   }
-  auto distance = [&](Real t) { return std::fabs(Norm(offset(t)) - piece.radius); };
   Real worst = std::max(distance(t1), distance(t2));
 
   // The distance from the centre is extreme where (B − C)·B′ vanishes:
@@ -307,13 +320,14 @@ Real PieceError(const Curve& c, const Piece& piece) {
     if (r2 > t1 && r2 < t2 && r2 != r1) cuts[count++] = r2;
   }
   cuts[count++] = t2;
-  const Real precision = (t2 - t1) * 1e-12L;
+  const Real precision = (t2 - t1) * c.extremePrecision;
   for (int i = 0; i + 1 < count; ++i) {
     Real lo = cuts[i], hi = cuts[i + 1];
     Real atLo = p(lo), atHi = p(hi);
     if ((atLo < 0) == (atHi < 0) || atLo == 0 || atHi == 0) continue;
     NarrowRoot(p, lo, hi, atLo, atHi, precision);
     worst = std::max({worst, distance(lo), distance(hi)});
+    if (worst > giveUpAbove) return worst;
   }
   return worst;
 }
@@ -335,8 +349,10 @@ Real EndSlip(Real radius) { return radius * (kAngleRounding + 5e-15L); }
 
 // The arc that leaves the joint along its tangent and passes `to`, the point
 // of the curve at (or, off the curve, on the normal through) parameter toT;
-// points in coordinates from origin, a point of the drawing.
-bool ArcTo(const Curve& c, const Vec& origin, const Joint& from, Vec to, Real toT, Piece& piece) {
+// points in coordinates from origin, a point of the drawing. With
+// giveUpAbove, an error beyond it is only known to be beyond it.
+bool ArcTo(const Curve& c, const Vec& origin, const Joint& from, Vec to, Real toT, Piece& piece,
+           Real giveUpAbove = kInvalid) {
   const Vec chord = to - from.at;
   const Vec normal = Perp(from.along);
   const Real across = Dot(chord, normal);
@@ -366,7 +382,7 @@ bool ArcTo(const Curve& c, const Vec& origin, const Joint& from, Vec to, Real to
   const Vec along = Perp(to - centre) * (1 / rho);
   piece.next = Joint{toT, to, Unit(along)};
   if (!Finite(piece.next.along)) return false;
-  piece.error = PieceError(c, piece);
+  piece.error = PieceError(c, piece, giveUpAbove);
   piece.slip = EndSlip(radius);
   return true;
 }
@@ -512,9 +528,12 @@ struct ArmMarch {
   Curve c;
   Vec origin;  // in the drawing's coordinates, where the centres are written
   Real tolerance;
+  // How finely the look ahead from each candidate arc is found: it only
+  // ranks a few candidates.
+  int lookaheadHalvings = 14;
 
   bool Holds(const Joint& from, Real t, Piece& piece) const {
-    return ArcTo(c, origin, from, FitPoint(arc, c.offset, t), t, piece) && piece.Within(tolerance);
+    return ArcTo(c, origin, from, FitPoint(arc, c.offset, t), t, piece, tolerance) && piece.Within(tolerance);
   }
 
   // The farthest parameter up to end that one arc from the joint reaches
@@ -522,7 +541,7 @@ struct ArmMarch {
   // are tried by doubling and halving from a guess: where the chain's tangent
   // has turned past the curve's, short arcs would have to bend the wrong way
   // and only longer ones hold.
-  Real Reach(const Joint& from, Real end, Real guess) const {
+  Real Reach(const Joint& from, Real end, Real guess, int halvings = 14) const {
     Piece piece;
     if (Holds(from, end, piece)) return end;
     const Real room = end - from.t;
@@ -548,7 +567,7 @@ struct ArmMarch {
       }
       lo = longer;
     }
-    for (int step = 0; step < 14; ++step) {
+    for (int step = 0; step < halvings; ++step) {
       const Real mid = lo + (hi - lo) / 2;
       if (holds(mid)) {
         lo = mid;
@@ -596,7 +615,7 @@ struct ArmMarch {
           if (!(t > from.t)) break;
           Piece piece;
           if (!Holds(from, t, piece)) continue;
-          const Real next = Reach(piece.next, end.t, span);
+          const Real next = Reach(piece.next, end.t, span, lookaheadHalvings);
           // A next arc of a hundredth of this one's length or less is a
           // crawl, not a way on.
           if (next - t > (t - from.t) / 100 && next > bestNext) {
@@ -756,14 +775,16 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   local.ey -= origin.y;
   Curve forwardCurve = CurveOf(local);
   forwardCurve.offset = curve.offset;
-  const ArmMarch forward{local, forwardCurve, origin, within};
+  if (curve.offset != 0) forwardCurve.extremePrecision = 1e-6L;
+  const ArmMarch forward{local, forwardCurve, origin, within, curve.offset != 0 ? 8 : 14};
   // The same curve from the end back to the start: B(1 − t).
   TParabolaArc back = local;
   std::swap(back.sx, back.ex);
   std::swap(back.sy, back.ey);
   Curve backwardCurve = CurveOf(back);
   backwardCurve.offset = curve.offset;
-  const ArmMarch backward{back, backwardCurve, origin, within};
+  backwardCurve.extremePrecision = forwardCurve.extremePrecision;
+  const ArmMarch backward{back, backwardCurve, origin, within, forward.lookaheadHalvings};
   const std::vector<Real> stops = Stops(curve);
   const std::size_t most = static_cast<std::size_t>(kMostFitEntities);
   std::vector<Piece> pieces;
@@ -800,12 +821,14 @@ TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   // curve from the start (the arm after the vertex was marched from the end).
   TFit fit;
   Real worst = 0;
+  Curve verified = forward.c;
+  verified.extremePrecision = 1e-12L;
   for (Piece piece : pieces) {
     const Vec centre = origin + piece.centre;
     const TPointD written{AsWritten(static_cast<double>(centre.x)), AsWritten(static_cast<double>(centre.y))};
     piece.centre = Of(written) - origin;
     piece.radius = AsWritten(static_cast<double>(piece.radius));
-    piece.error = PieceError(forward.c, piece);
+    piece.error = PieceError(verified, piece);
     if (!piece.Within(tolerance * (1 - 1e-12L))) return TFit{};
     fit.arcs.push_back(Written(piece, written));
     worst = std::max(worst, piece.error);
