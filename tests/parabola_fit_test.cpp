@@ -897,3 +897,55 @@ TEST(CrossBuild, ParabolaOffsetReplies) {
   }
   EXPECT_TRUE(platform::RealFileSystem().SaveTextLines(digests.Path(u"parabola_offsets.txt"), lines, true));
 }
+
+// The shape's labels: every value once, in its order, with three decimals;
+// no box overlapping another; no point of the curve or of its offsets inside
+// any box, for every meaning but the VIP, the vertex inside the span or not.
+TEST(OffsetFits, TheShapesLabelsStandClearOfTheCurveAndItsOffsets) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TGaibuData g;
+    Give(g, c.points);
+    TParabolaRequest request = MeaningOnly(c.meaning);
+    request.road.labels = true;
+    const Exact base(ConstructParabola(g, request).exact.Arc());
+    const double distance = static_cast<double>(std::min(0.1L * base.Size(), SmallestRadius(base) / 2));
+    request.offset = {distance, TOffsetSide::kBoth, true};
+    TProfileDrawing drawing;
+    drawing.text = {0.02 * base.Size(), 0.02 * base.Size(), 0.002 * base.Size()};
+    const TParabola parabola = BuildParabola(IndicatedPoints(g), request, drawing);
+    ASSERT_EQ(parabola.refusal, TRefusal::kNone);
+    std::vector<std::string> texts;
+    for (const TLabel& label : parabola.labels) texts.push_back(test::U8(label.text));
+    ASSERT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts[0].rfind("f=", 0), 0u);
+    EXPECT_EQ(texts[1].rfind("頂点 (", 0), 0u);
+    EXPECT_EQ(texts[2].rfind("焦点 (", 0), 0u);
+    EXPECT_NE(texts[3].find("（頂点）"), std::string::npos);
+    EXPECT_NE(texts[4].find("（曲線）"), std::string::npos);
+    EXPECT_NE(texts[5].find("（外側）"), std::string::npos);
+    EXPECT_NE(texts[6].find("（内側）"), std::string::npos);
+    for (std::size_t i = 0; i < parabola.labels.size(); ++i) {
+      const TLabel& a = parabola.labels[i];
+      EXPECT_GT(a.width, 0);
+      for (std::size_t j = i + 1; j < parabola.labels.size(); ++j) {
+        const TLabel& b = parabola.labels[j];
+        EXPECT_FALSE(a.at.x < b.at.x + b.width && b.at.x < a.at.x + a.width && a.at.y < b.at.y + b.height &&
+                     b.at.y < a.at.y + a.height)
+            << texts[i] << " and " << texts[j] << " overlap";
+      }
+    }
+    for (const long double by : {0.0L, static_cast<long double>(distance), -static_cast<long double>(distance)}) {
+      const Exact curve(parabola.exact.Arc(), by);
+      for (int k = 0; k <= 2000; ++k) {
+        long double x, y;
+        curve.At(k / 2000.0L, x, y);
+        for (const TLabel& label : parabola.labels) {
+          EXPECT_FALSE(x > label.at.x && x < label.at.x + label.width && y > label.at.y &&
+                       y < label.at.y + label.height)
+              << "the curve offset by " << static_cast<double>(by) << " runs through " << texts[0];
+        }
+      }
+    }
+  }
+}
