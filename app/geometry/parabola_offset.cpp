@@ -14,7 +14,9 @@ bool InsideNormal(const TParabolaArc& arc, long double t, long double& nx, long 
   const long double ax = arc.sx - 2 * arc.tx + arc.ex, ay = arc.sy - 2 * arc.ty + arc.ey;
   const long double turn = bx * ay - by * ax;
   const long double dx = bx + 2 * t * ax, dy = by + 2 * t * ay;
-  const long double speed = std::hypot(dx, dy);
+  // A square root, exact on every build, where the C libraries' hypot
+  // differ in the last bit.
+  const long double speed = std::sqrt(dx * dx + dy * dy);
   if (turn == 0 || !(speed > 0) || !std::isfinite(speed) || !std::isfinite(turn)) return false;
   // A quarter turn of the tangent towards the side the curve bends to.
   const long double side = turn > 0 ? 1 : -1;
@@ -42,7 +44,7 @@ long double OffsetChordDeviation(const TParabolaArc& arc, long double distance, 
   long double x1, y1, x2, y2;
   if (!OffsetPoint(arc, t1, distance, x1, y1) || !OffsetPoint(arc, t2, distance, x2, y2)) return kNone;
   const long double cx = x2 - x1, cy = y2 - y1;
-  const long double chord = std::hypot(cx, cy);
+  const long double chord = std::sqrt(cx * cx + cy * cy);
   if (!(chord > 0)) return kNone;
   const long double bx = 2 * (arc.tx - arc.sx), by = 2 * (arc.ty - arc.sy);
   const long double ax = arc.sx - 2 * arc.tx + arc.ex, ay = arc.sy - 2 * arc.ty + arc.ey;

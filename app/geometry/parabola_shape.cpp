@@ -71,7 +71,7 @@ bool ShapeOf(const TParabolaArc& arc, TParabolaShape& shape) {
 
 long double ArcLength(const TParabolaArc& arc) {
   TParabolaShape shape;
-  if (!ShapeOf(arc, shape)) return std::hypot(arc.ex - arc.sx, arc.ey - arc.sy);
+  if (!ShapeOf(arc, shape)) return std::sqrt((arc.ex - arc.sx) * (arc.ex - arc.sx) + (arc.ey - arc.sy) * (arc.ey - arc.sy));
   // The abscissa grows steadily along the arc, so the length is the
   // difference of the lengths from the vertex at its ends.
   return std::fabs(shape.LengthFromVertex(shape.Abscissa(arc, 1)) - shape.LengthFromVertex(shape.Abscissa(arc, 0)));
