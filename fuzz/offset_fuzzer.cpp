@@ -5,7 +5,8 @@
 // curvature give or take a hair (so that both sides of the inside refusal are
 // reached, down to within 1e-9 of it) or no positive number, on one side or
 // both, with the closing lines and the focus or not. Checked:
-//  - a refused parabola draws nothing; an accepted one draws only finite
+//  - a refused parabola draws nothing, and a distance given that is no
+//    positive number is refused; an accepted parabola draws only finite
 //    numbers (in equal steps, where its numbers stay well within the
 //    doubles' range) and at most kMostFitEntities lines or arcs for the
 //    curve and for each offset;
@@ -14,12 +15,15 @@
 //    the span as worked out here, in closed form (either way within 1e-9 of
 //    it), and then with that radius; an outside one never is; a curve that
 //    clearly bends is never refused as straight;
-//  - a fitted offset and the exact one B(t) + d·N(t) (N the unit normal away
-//    from the focus, written here on its own) lie within the offset's
-//    deviation of each other both ways, by sampling and a golden-section
-//    search for the nearest point, and the deviation within the tolerance;
-//  - each offset starts and ends at the exact offset's ends, and the closing
-//    lines span the distance once or twice.
+//  - a fitted offset of up to 300 lines or arcs and the exact one
+//    B(t) + d·N(t) (N the unit normal away from the focus, written here on
+//    its own) lie within the tolerance of each other both ways, and within
+//    the offset's deviation but for the last digit of its arcs' angles and
+//    its joints, measured by sampling and a golden-section search for the
+//    nearest point; the deviation is within the tolerance;
+//  - each offset starts and ends at the exact offset's ends (in equal steps
+//    at the distance from the curve's first and last corners), and the
+//    closing lines span the distance once or twice.
 // The input's layout (missing bytes read as zero):
 //   byte 0      the meaning of point 1, modulo 3
 //   byte 1      bits 0 to 2: by the fewest lines (0 to 2), tangent arcs (3 to
@@ -69,6 +73,10 @@ constexpr Real kPi = 3.14159265358979323846264338327950288L;
 // Where the refusal may go either way, relative to the smallest radius.
 constexpr Real kEdge = 1e-9L;
 
+// The length of (x, y): squares stay far inside the extended range for any
+// double coordinates, and this is many times quicker than std::hypot.
+Real Length(Real x, Real y) { return std::sqrt(x * x + y * y); }
+
 bool Finite(const TPointD& p) { return fuzz::Finite(p); }
 bool Finite(const TSegment& s) { return Finite(s.from) && Finite(s.to); }
 bool Finite(const TParabolaLine& l) { return Finite(l.from) && Finite(l.to); }
@@ -77,37 +85,60 @@ bool Finite(const TChainArc& a) {
          std::isfinite(a.endAngle);
 }
 
-// The arc's curve on its own terms: B(t) = S + 2t·m + t²·(n − m) with
-// m = T − S and n = E − T, and its offset by distance along the unit normal
-// away from the focus. B′(t)/2 = v = m + t(n − m), and v × (n − m) = m × n
-// all along, so (−v_y, v_x) points towards the focus (where B″ points) when
-// m × n > 0.
+// The arc's curve on its own terms, and its offset by distance along the
+// unit normal away from the focus. With m = T − S, n = E − T, w = n − m:
+// B(t) = S + 2t·m + t²·w and B′(t)/2 = v = m + t·w, with v × w = m × n all
+// along, so (−v_y, v_x) points towards the focus (where B″ points) when
+// m × n > 0. The vertex is at t* = −(m·w)/|w|², where v* = (m × n / |w|²)·
+// (w_y, −w_x). The curve is taken in u = t − t0 from t0, the vertex when it
+// lies on the span, else the nearer end: B(t0 + u) = B(t0) + u(2·v0 + u·w),
+// so that round a sharp vertex u tells apart what t cannot.
 struct Exact {
-  Real sx, sy, mx, my, nx, ny;
+  Real mx, my, nx, ny, wx, wy;
+  Real t0 = 0, x0 = 0, y0 = 0, vx0 = 0, vy0 = 0;
+  // The vertex's u, and how far from it in u the tangent turns by half a
+  // right angle: |v*| / |w| = |m × n| / |w|².
+  Real vertexU = 0, turn = 0;
   Real distance = 0;
   Real away = 1;
   Exact(const TParabolaArc& arc, Real by)
-      : sx(arc.sx), sy(arc.sy), mx(arc.tx - arc.sx), my(arc.ty - arc.sy), nx(arc.ex - arc.tx), ny(arc.ey - arc.ty) {
+      : mx(arc.tx - arc.sx), my(arc.ty - arc.sy), nx(arc.ex - arc.tx), ny(arc.ey - arc.ty) {
+    wx = nx - mx, wy = ny - my;
     distance = by;
     away = Cross() > 0 ? -1 : 1;
+    const Real w2 = wx * wx + wy * wy, vertex = -(mx * wx + my * wy) / w2;
+    if (w2 > 0 && std::isfinite(vertex)) {
+      t0 = std::clamp<Real>(vertex, 0, 1);
+      vertexU = vertex - t0;
+      turn = std::fabs(Cross()) / w2;
+    }
+    // At a vertex on the span v* from m × n, unless m × n has lost more
+    // digits to cancelling than m + t*·w loses (a nearly straight curve).
+    const Real cancelled = std::fabs(mx * ny) + std::fabs(my * nx);
+    if (t0 > 0 && t0 < 1 && cancelled < Length(mx, my) * std::sqrt(w2)) {
+      vx0 = Cross() / w2 * wy, vy0 = -Cross() / w2 * wx;
+    } else {
+      vx0 = t0 == 1 ? nx : mx + t0 * wx, vy0 = t0 == 1 ? ny : my + t0 * wy;
+    }
+    x0 = t0 == 1 ? arc.ex : arc.sx + t0 * (2 * mx + t0 * wx);
+    y0 = t0 == 1 ? arc.ey : arc.sy + t0 * (2 * my + t0 * wy);
   }
   Real Cross() const { return mx * ny - my * nx; }
-  void At(Real t, Real& x, Real& y) const {
-    const Real wx = nx - mx, wy = ny - my;
-    x = sx + t * (2 * mx + t * wx);
-    y = sy + t * (2 * my + t * wy);
+  // The point at t = t0 + u.
+  void At(Real u, Real& x, Real& y) const {
+    x = x0 + u * (2 * vx0 + u * wx);
+    y = y0 + u * (2 * vy0 + u * wy);
     if (distance == 0) return;
-    const Real vx = mx + t * wx, vy = my + t * wy;
-    const Real speed = std::hypot(vx, vy);
+    const Real vx = vx0 + u * wx, vy = vy0 + u * wy;
+    const Real speed = Length(vx, vy);
     x += distance * away * -vy / speed;
     y += distance * away * vx / speed;
   }
   // The smallest radius of curvature on t in [0, 1]: ρ(t) = |B′|³ / |B′ × B″|
-  // = 2|v|³ / |m × n|, least where |v| is, at t* = m·(m − n) / |m − n|²
-  // (the vertex), where |v| = |m × n| / |m − n|; else at the nearer end.
+  // = 2|v|³ / |m × n|, least where |v| is: at the vertex, where
+  // |v*| = |m × n| / |w|, or else at the nearer end.
   Real SmallestRadius() const {
     const Real cross = std::fabs(Cross());
-    const Real wx = nx - mx, wy = ny - my;
     const Real w2 = wx * wx + wy * wy;
     if (!(cross > 0) || !(w2 > 0)) return HUGE_VALL;
     const Real t = -(mx * wx + my * wy) / w2;
@@ -115,24 +146,50 @@ struct Exact {
     const Real v = t < 0 ? std::hypot(mx, my) : std::hypot(nx, ny);
     return 2 * v * v * v / cross;
   }
+  // Values of u from lo to hi, sorted, into out (room for 2·steps + 1):
+  // steps even in u and, where the span reaches near the vertex, steps even
+  // in the tangent's direction (at atan((u − vertexU) / turn) from the
+  // vertex's), which crowd where an offset turns within a sliver. Returns
+  // how many.
+  int Parameters(Real lo, Real hi, int steps, Real* out) const {
+    for (int i = 0; i <= steps; ++i) out[i] = lo + (hi - lo) * i / steps;
+    const bool nearVertex = lo < vertexU + 64 * turn && hi > vertexU - 64 * turn;
+    if (!(turn > 0) || !std::isfinite(turn) || !nearVertex) return steps + 1;
+    Real* const turned = out + steps + 1;
+    int count = 0;
+    const Real from = std::atan((lo - vertexU) / turn), to = std::atan((hi - vertexU) / turn);
+    for (int i = 1; i < steps; ++i) {
+      const Real u = vertexU + turn * std::tan(from + (to - from) * i / steps);
+      if (u > lo && u < hi && (count == 0 || u > turned[count - 1])) turned[count++] = u;
+    }
+    std::inplace_merge(out, turned, turned + count);
+    return steps + 1 + count;
+  }
 };
 
-// The distance from (px, py) to the curve for t in [lo, hi]: a coarse
-// sampling, each of its local least refined by a golden-section search (the
-// nearest sample may lie on the wrong arm of a sharp turn).
-Real DistanceToCurve(const Exact& curve, Real px, Real py, Real lo, Real hi) {
-  auto distance = [&](Real t) {
+// The distance from (px, py) to the curve for u in [lo, hi], or any bound of
+// it no more than enough: a coarse sampling, each of its local least refined
+// by a golden-section search (the nearest sample may lie on the wrong arm of
+// a sharp turn). Samples that differ by no more than rounding all count as
+// least: round a needle's tip they crowd where the rounding decides.
+Real DistanceToCurve(const Exact& curve, Real px, Real py, Real lo, Real hi, Real enough) {
+  auto distance = [&](Real u) {
     Real x, y;
-    curve.At(t, x, y);
-    return std::hypot(x - px, y - py);
+    curve.At(u, x, y);
+    return Length(x - px, y - py);
   };
-  constexpr int kCoarse = 16;
-  Real sampled[kCoarse + 1];
-  for (int i = 0; i <= kCoarse; ++i) sampled[i] = distance(lo + (hi - lo) * i / kCoarse);
-  Real nearest = *std::min_element(sampled, sampled + kCoarse + 1);
-  for (int i = 0; i <= kCoarse; ++i) {
-    if ((i > 0 && sampled[i - 1] < sampled[i]) || (i < kCoarse && sampled[i + 1] < sampled[i])) continue;
-    Real a = lo + (hi - lo) * std::max(0, i - 1) / kCoarse, b = lo + (hi - lo) * std::min(kCoarse, i + 1) / kCoarse;
+  constexpr int kSteps = 16;
+  Real us[2 * kSteps + 1], sampled[2 * kSteps + 1];
+  const int count = curve.Parameters(lo, hi, kSteps, us);
+  for (int i = 0; i < count; ++i) sampled[i] = distance(us[i]);
+  Real nearest = *std::min_element(sampled, sampled + count);
+  if (nearest <= enough) return nearest;
+  const int last = count - 1;
+  const Real noise = 64 * LDBL_EPSILON * (std::fabs(px) + std::fabs(py));
+  for (int i = 0; i <= last; ++i) {
+    const Real below = sampled[i] * (1 - 1e-12L) - noise;
+    if ((i > 0 && sampled[i - 1] < below) || (i < last && sampled[i + 1] < below)) continue;
+    Real a = us[std::max(i - 1, 0)], b = us[std::min(i + 1, last)];
     Real x1 = b - kGolden * (b - a), x2 = a + kGolden * (b - a);
     Real f1 = distance(x1), f2 = distance(x2);
     // Down to what the parameter can tell apart: the measure is held to the
@@ -143,6 +200,7 @@ Real DistanceToCurve(const Exact& curve, Real px, Real py, Real lo, Real hi) {
       } else {
         a = x1, x1 = x2, f1 = f2, x2 = a + kGolden * (b - a), f2 = distance(x2);
       }
+      if (std::min(f1, f2) <= enough) return std::min(f1, f2);
     }
     nearest = std::min({nearest, f1, f2});
   }
@@ -173,7 +231,7 @@ struct Entity {
     Real ax, ay, bx, by;
     At(0, ax, ay);
     At(1, bx, by);
-    const Real toEnds = std::min(std::hypot(px - ax, py - ay), std::hypot(px - bx, py - by));
+    const Real toEnds = std::min(Length(px - ax, py - ay), Length(px - bx, py - by));
     if (line) {
       const Real dx = bx - ax, dy = by - ay, length2 = dx * dx + dy * dy;
       if (!(length2 > 0)) return toEnds;
@@ -188,38 +246,49 @@ struct Entity {
     into = std::fmod(into, 360.0L);
     if (into < 0) into += 360;
     if (into > sweep) return toEnds;
-    return std::fabs(std::hypot(px - arc->centre.x, py - arc->centre.y) - arc->radius);
+    return std::fabs(Length(px - arc->centre.x, py - arc->centre.y) - arc->radius);
   }
 };
 
 // The farthest that the drawn offset and the exact one lie from each other,
-// both ways: points of each entity to the piece of the exact offset it stands
-// for (a hair wider, for its ends' t rounded to doubles), points of the exact
-// offset to the entities around its t.
-Real BothWays(const Exact& curve, std::vector<Entity>& entities) {
+// both ways: points of each entity to the exact offset over its span and its
+// neighbours' (the t of a joint written in doubles may stray where the
+// offset moves little with t), points of the exact offset (even in u and in
+// the tangent's turn) to the entities around their t. Exact where above
+// enough; a point found within enough is not searched further.
+Real BothWays(const Exact& curve, std::vector<Entity>& entities, Real enough) {
   std::sort(entities.begin(), entities.end(), [](const Entity& a, const Entity& b) { return a.t1 < b.t1; });
+  // How far a t written as a double may be off.
+  constexpr Real kStray = 16 * DBL_EPSILON;
   Real farthest = 0;
-  const int perEntity = static_cast<int>(std::clamp<std::size_t>(1000 / entities.size(), 4, 16));
-  for (const Entity& e : entities) {
-    const Real hair = 1e-3L * (e.t2 - e.t1) + 4 * DBL_EPSILON;
-    const Real lo = std::max<Real>(0, e.t1 - hair), hi = std::min<Real>(1, e.t2 + hair);
+  const std::size_t count = entities.size();
+  const int perEntity = static_cast<int>(std::clamp<std::size_t>(1000 / count, 4, 16));
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entity& e = entities[i];
+    const Real lo = std::max<Real>(0, entities[i > 0 ? i - 1 : 0].t1 - kStray) - curve.t0;
+    const Real hi = std::min<Real>(1, entities[std::min(i + 1, count - 1)].t2 + kStray) - curve.t0;
     for (int k = 0; k <= perEntity; ++k) {
       Real x, y;
       e.At(static_cast<Real>(k) / perEntity, x, y);
-      farthest = std::max(farthest, DistanceToCurve(curve, x, y, lo, hi));
+      farthest = std::max(farthest, DistanceToCurve(curve, x, y, lo, hi, enough));
     }
   }
-  const int samples = static_cast<int>(std::min<std::size_t>(2000, 32 * entities.size() + 64));
-  for (int i = 0; i <= samples; ++i) {
-    const Real t = static_cast<Real>(i) / samples;
+  auto after = [&entities](Real t) {
+    return std::upper_bound(entities.begin(), entities.end(), t,
+                            [](Real value, const Entity& e) { return value < e.t1; }) -
+           entities.begin();
+  };
+  const int steps = static_cast<int>(std::min<std::size_t>(1000, 16 * count + 32));
+  std::vector<Real> us(2 * static_cast<std::size_t>(steps) + 1);
+  us.resize(static_cast<std::size_t>(curve.Parameters(-curve.t0, 1 - curve.t0, steps, us.data())));
+  for (const Real u : us) {
     Real x, y;
-    curve.At(t, x, y);
-    const auto at =
-        std::upper_bound(entities.begin(), entities.end(), t, [](Real value, const Entity& e) { return value < e.t1; });
-    const std::ptrdiff_t j = at - entities.begin();
+    curve.At(u, x, y);
+    const Real t = curve.t0 + u;
     Real nearest = HUGE_VALL;
-    for (std::ptrdiff_t k = std::max<std::ptrdiff_t>(0, j - 3);
-         k < std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(entities.size()), j + 2); ++k) {
+    const std::ptrdiff_t first = std::max<std::ptrdiff_t>(0, after(t - kStray) - 3);
+    const std::ptrdiff_t end = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(count), after(t + kStray) + 2);
+    for (std::ptrdiff_t k = first; k < end; ++k) {
       nearest = std::min(nearest, entities[static_cast<std::size_t>(k)].Distance(x, y));
     }
     farthest = std::max(farthest, nearest);
@@ -237,10 +306,10 @@ Real Magnitude(const TParabolaArc& arc) {
   return largest;
 }
 
-// The curve's size: the widest two of nine of its points lie apart.
+// The curve's size: the largest distance between two of nine of its points.
 Real SizeOf(const Exact& curve) {
   Real x[9], y[9], size = 0;
-  for (int i = 0; i < 9; ++i) curve.At(i / 8.0L, x[i], y[i]);
+  for (int i = 0; i < 9; ++i) curve.At(i / 8.0L - curve.t0, x[i], y[i]);
   for (int i = 0; i < 9; ++i) {
     for (int j = 0; j < i; ++j) size = std::max(size, std::hypot(x[i] - x[j], y[i] - y[j]));
   }
@@ -324,6 +393,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool positive = distance > 0 && std::isfinite(distance);
   const bool inside = request.offset.side != TOffsetSide::kOutside;
   const Real magnitude = Magnitude(arc);
+  // A distance given that is no positive number draws nothing.
+  if (distance != 0 && !positive) Check(refusal != TRefusal::kNone);
   if (refusal == TRefusal::kOffsetOfStraight) {
     Check(!(RelativeArea(arc) > 1e-9L && magnitude < 1e150L));
   }
@@ -348,7 +419,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // cannot hold is left to the writer), and no more lines or arcs than the
   // most.
   const Real reach = magnitude + curveSize + (positive ? distance : 0);
-  const bool finiteDrawn = fits || reach < 1e300L;
+  // In equal steps by the vertex the frame may carry the curve's own
+  // corners past the doubles (the writer leaves those lines out); what is
+  // moved from them is then no more finite than they are.
+  const bool cornersFinite =
+      std::all_of(parabola.curve.begin(), parabola.curve.end(), [](const TParabolaLine& l) { return Finite(l); });
+  const bool finiteDrawn = fits || (reach < 1e300L && cornersFinite);
   const std::size_t most = static_cast<std::size_t>(kMostFitEntities);
   Check(parabola.curve.size() + parabola.arcs.size() <= most);
   for (const TSegment& s : parabola.auxiliary) Check(!finiteDrawn || Finite(s));
@@ -377,22 +453,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(sign > 0 ? request.offset.side != TOffsetSide::kInside : inside);
     const Exact exact(arc, offset.distance);
     for (const Real t : {0.0L, 1.0L}) {
-      Real x, y;
-      exact.At(t, x, y);
       const TPointD& drawn = t == 0 ? offset.start : offset.end;
+      if (!fits) {
+        // In equal steps the offset's ends are the curve's first and last
+        // corners moved by the distance, wherever the curve's own walk puts
+        // them (by the vertex, its frame), where the numbers leave room.
+        if (!finiteDrawn || !(endSlack < 1e300L)) continue;
+        const TPointD& corner = t == 0 ? parabola.curve.front().from : parabola.curve.back().to;
+        const Real apart = std::hypot(static_cast<Real>(drawn.x) - corner.x, static_cast<Real>(drawn.y) - corner.y);
+        // Moved from a corner as far out as the frame may put it, the
+        // rounding is that corner's.
+        const Real cornerSlack = 4 * DBL_EPSILON * (std::fabs(static_cast<Real>(corner.x)) + std::fabs(corner.y));
+        Check(std::fabs(apart - distance) <= endSlack + cornerSlack);
+        continue;
+      }
+      Real x, y;
+      exact.At(t - exact.t0, x, y);
       Check(std::hypot(drawn.x - x, drawn.y - y) <= endSlack);
     }
   }
   if (sides == 2) Check(parabola.offsets[0].distance > 0 && parabola.offsets[1].distance < 0);
   for (const TSegment& s : parabola.closing) {
+    if (!finiteDrawn) break;
     const Real length = std::hypot(static_cast<Real>(s.to.x) - s.from.x, static_cast<Real>(s.to.y) - s.from.y);
     Check(std::fabs(length - static_cast<Real>(sides) * distance) <= 3 * endSlack);
   }
   if (!fits) return 0;
 
   // Fitted: within the tolerance of the exact offset both ways, and within
-  // its deviation, which leaves out only how the angles' last digit may move
-  // an arc's ends round its centre.
+  // its deviation, which leaves out how the angles' last digit may move an
+  // arc's ends round its centre and how a joint written in doubles moves.
   const Real tolerance = request.making.tolerance;
   for (const TOffsetCurve& offset : parabola.offsets) {
     Check(std::isfinite(offset.deviation) && offset.deviation >= 0 && offset.deviation <= tolerance);
@@ -405,10 +495,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(!entities.empty());
     if (entities.size() > 300) continue;
-    const Real measured = BothWays(Exact(arc, offset.distance), entities);
     const Real slack = 1e-12L * curveSize + own + 1e-17L * radii;
-    Check(measured <= tolerance * (1 + 1e-6L) + slack);
-    Check(measured <= offset.deviation * (1 + 1e-6L) + slack + 8 * kPi * DBL_EPSILON * radii);
+    const Real withinTolerance = tolerance * (1 + 1e-6L) + slack;
+    const Real withinDeviation =
+        offset.deviation * (1 + 1e-6L) + slack + 8 * kPi * DBL_EPSILON * radii + 4 * DBL_EPSILON * reach;
+    const Real measured = BothWays(Exact(arc, offset.distance), entities, std::min(withinTolerance, withinDeviation));
+    Check(measured <= withinTolerance);
+    Check(measured <= withinDeviation);
   }
   return 0;
 }

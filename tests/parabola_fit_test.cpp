@@ -782,6 +782,16 @@ TEST(OffsetFits, InsideRefusedFromTheSmallestRadiusOnTheSpan) {
   const Case straight{"straight", TPointsMeaning::kThrough, {{1, 1}, {0, 0}, {2, 2}}};
   EXPECT_EQ(FitWithOffset(straight, TFitWay::kDivisions, 0.01, 1, TOffsetSide::kOutside).refusal,
             TRefusal::kOffsetOfStraight);
+  // A needle: the tangent turns round its tip while t moves by
+  // |(T − S) × (E − T)| / |S − 2T + E|² = 3 / 4e12, finer than the offsets'
+  // corners and extremes can be found in t. The curve's lines are drawn, its offsets
+  // within a tolerance are not held; in equal steps they are drawn.
+  const Case needle{"a needle", TPointsMeaning::kTangents, {{1.5e-6, 1e6}, {0, 0}, {3e-6, 0}}};
+  EXPECT_EQ(FitWithOffset(needle, TFitWay::kFewestLines, 1, 0, TOffsetSide::kOutside).refusal, TRefusal::kNone);
+  for (const TFitWay way : {TFitWay::kFewestLines, TFitWay::kTangentArcs}) {
+    EXPECT_EQ(FitWithOffset(needle, way, 1, 1e-3, TOffsetSide::kOutside).refusal, TRefusal::kToleranceTooFine);
+  }
+  EXPECT_EQ(FitWithOffset(needle, TFitWay::kDivisions, 1, 1e-3, TOffsetSide::kOutside).refusal, TRefusal::kNone);
 }
 
 // The focus, the directrix and the axis as drawn, against the definition:

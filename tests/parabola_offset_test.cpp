@@ -133,6 +133,12 @@ TEST(ParabolaOffset, InsideRefusedWhereTheDistanceReachesTheSmallestRadius) {
   EXPECT_NEAR(static_cast<double>(SmallestCurvatureRadius(right)), std::sqrt(2.0), 1e-15);
   EXPECT_FALSE(InsideOffsetLoops(right, std::sqrt(2.0L) * (1 - 1e-12L)));
   EXPECT_TRUE(InsideOffsetLoops(right, std::sqrt(2.0L) * (1 + 1e-12L)));
+  // Small and sharp, a million from the origin, the vertex off the span: its
+  // smallest radius, at an end, once lost its digits to the points' size.
+  const TParabolaArc far{1e6L, 1e6L, 1e6L + 2e-3L, 1e6L + 1e-9L, 1e6L + 2.001e-3L, 1e6L + 1e-3L};
+  const Real smallest = SmallestRadiusOnSpan(far);
+  EXPECT_FALSE(InsideOffsetLoops(far, smallest * (1 - 1e-9L)));
+  EXPECT_TRUE(InsideOffsetLoops(far, smallest * (1 + 1e-9L)));
 }
 
 TEST(ParabolaOffset, NoNormalWithoutABend) {

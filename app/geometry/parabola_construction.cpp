@@ -128,12 +128,13 @@ void MakeWithinTolerance(const TParabolaRequest& request, TParabola& parabola) {
   parabola.fitDeviation = RoundedUp(fit.deviation);
 }
 
-// The corner moved along the curve's normal at its parameter.
-TPointD OffsetCorner(const TParabolaCurve& curve, const TParabolaArc& arc, const TPointD& corner, double parameter,
-                     Real distance) {
+// The corner moved along the curve's normal at its parameter; false where
+// the curve as walked has no normal (a frame whose curvature is nought).
+bool OffsetCorner(const TParabolaCurve& curve, const TPointD& corner, double parameter, Real distance, TPointD& moved) {
   Real nx, ny;
-  if (!InsideNormal(arc, curve.ArcParameter(parameter), nx, ny)) return {HUGE_VAL, HUGE_VAL};
-  return Rounded(corner.x - distance * nx, corner.y - distance * ny);
+  if (!curve.InsideNormal(parameter, nx, ny)) return false;
+  moved = Rounded(corner.x - distance * nx, corner.y - distance * ny);
+  return true;
 }
 
 // One offset made as the curve is: the offsets of its corners, or fitted.
@@ -144,9 +145,13 @@ bool MakeOffset(const TParabolaRequest& request, Real distance, TParabola& parab
   offset.length = parabola.length + distance * ArcTurn(arc);
   if (request.making.way == TFitWay::kDivisions) {
     for (const TParabolaLine& line : parabola.curve) {
-      offset.lines.push_back(TParabolaLine{OffsetCorner(parabola.exact, arc, line.from, line.u1, distance),
-                                           OffsetCorner(parabola.exact, arc, line.to, line.u2, distance), line.u1,
-                                           line.u2});
+      TParabolaLine moved{{}, {}, line.u1, line.u2};
+      if (!OffsetCorner(parabola.exact, line.from, line.u1, distance, moved.from) ||
+          !OffsetCorner(parabola.exact, line.to, line.u2, distance, moved.to)) {
+        parabola.refusal = TRefusal::kOffsetOfStraight;
+        return false;
+      }
+      offset.lines.push_back(moved);
     }
   } else {
     TFitCurve fitCurve;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "parabola_offset.h"
+
 namespace {
 
 using Real = long double;
@@ -69,6 +71,22 @@ long double TParabolaCurve::ArcParameter(long double parameter) const {
   // B(t) of the frame's arc moves across the axis linearly in t.
   const Real u0 = frame_.startInFrame.x, u1 = frame_.endU;
   return (parameter - u0) / (u1 - u0);
+}
+
+bool TParabolaCurve::InsideNormal(long double parameter, long double& nx, long double& ny) const {
+  if (!byFrame_) return ::InsideNormal(arc_, parameter, nx, ny);
+  // y = k·u² bends towards +v where k > 0: the normal (−2ku, 1) turned
+  // back into the drawing, whatever the abscissas of the ends.
+  const Real k = frame_.k;
+  const Real u = parameter;
+  const Real length = std::sqrt(1 + 4 * k * k * u * u);
+  if (k == 0 || !std::isfinite(length)) return false;
+  const Real side = k > 0 ? 1 : -1;
+  const TPointD normal =
+      frame_.back.Apply(static_cast<double>(-2 * k * u / length * side), static_cast<double>(side / length));
+  nx = normal.x;
+  ny = normal.y;
+  return std::isfinite(nx) && std::isfinite(ny);
 }
 
 long double TParabolaCurve::ChordDeviation(long double p1, long double p2) const {

@@ -44,6 +44,9 @@ class TParabolaCurve {
   /// The parameter t of Arc() at a parameter of this curve: in the frame the
   /// abscissa's share of the way from the start's to the end's.
   long double ArcParameter(long double parameter) const;
+  /// The unit normal at a parameter, towards the side the curve bends to;
+  /// false where it has none (a curve that does not bend).
+  bool InsideNormal(long double parameter, long double& nx, long double& ny) const;
   /// The largest distance between the arc from p1 to p2 and its chord.
   long double ChordDeviation(long double p1, long double p2) const;
 

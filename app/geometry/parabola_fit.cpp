@@ -140,6 +140,19 @@ bool Straight(const TFitCurve& curve) {
   return curve.arc.straight || Cross(c.b, c.a) == 0;
 }
 
+// Whether the parameter resolves where an offset turns: round the vertex the
+// tangent turns through most of its angle while t moves by about
+// |(T − S) × (E − T)| / |S − 2T + E|² (its tip's radius over its size is
+// twice the square of that). Below a millionth of a millionth the offset's
+// corners and extremes could be found only as far as t can step, which
+// there is not far enough: such a needle's offsets are not held.
+bool OffsetTurnResolved(const TFitCurve& curve) {
+  const TParabolaArc& arc = curve.arc;
+  const Real mx = arc.tx - arc.sx, my = arc.ty - arc.sy, nx = arc.ex - arc.tx, ny = arc.ey - arc.ty;
+  const Real wx = nx - mx, wy = ny - my;
+  return std::fabs(mx * ny - my * nx) >= 1e-12L * (wx * wx + wy * wy);
+}
+
 bool FiniteCurve(const TFitCurve& curve) {
   const Curve c = CurveOf(curve.arc);
   return Finite(c.s) && Finite(c.b) && Finite(c.a);
@@ -700,7 +713,7 @@ bool OffsetFitCurve(const TFitCurve& curve, long double distance, TFitCurve& off
 
 TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
   if (!(tolerance > 0) || !FiniteCurve(curve)) return TFit{};
-  if (curve.offset != 0 && Straight(curve)) return TFit{};
+  if (curve.offset != 0 && (Straight(curve) || !OffsetTurnResolved(curve))) return TFit{};
   if (Straight(curve)) return StraightLines(curve);
   // Corners rounded to doubles that have run into the subnormal range move
   // by more than such a tolerance.
@@ -750,7 +763,7 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance) {
 
 TFit FitTangentArcs(const TFitCurve& curve, long double tolerance) {
   if (!(tolerance > 0) || !FiniteCurve(curve)) return TFit{};
-  if (curve.offset != 0 && Straight(curve)) return TFit{};
+  if (curve.offset != 0 && (Straight(curve) || !OffsetTurnResolved(curve))) return TFit{};
   if (Straight(curve)) return StraightLines(curve);
   // Arcs written with doubles in the subnormal range no longer meet without a kink.
   const Curve c = CurveOf(curve.arc);

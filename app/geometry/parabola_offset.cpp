@@ -55,9 +55,18 @@ long double OffsetChordDeviation(const TParabolaArc& arc, long double distance, 
   if (across == 0) return 0;
   const long double t = -(bx * cy - by * cx) / (2 * across);
   if (!(t > t1 && t < t2)) return 0;
-  long double x, y;
-  if (!OffsetPoint(arc, t, distance, x, y)) return kNone;
-  return std::fabs((x - x1) * cy - (y - y1) * cx) / chord;
+  // There the normal is the chord's own, ±(−cy, cx)/|chord|: the offset's
+  // height is the curve's plus the distance exactly. Taking the normal at the
+  // t found instead would put the distance's share off by as much as the
+  // rounding of t turns the normal, which round a needle-sharp vertex is a
+  // great deal.
+  long double nx, ny, px, py;
+  if (!InsideNormal(arc, t, nx, ny)) return kNone;
+  ArcPoint(arc, t, px, py);
+  const long double height = (px - x1) * cy - (py - y1) * cx;
+  // The outward normal, −(nx, ny), against the chord's left normal.
+  const long double side = -nx * -cy + -ny * cx > 0 ? 1 : -1;
+  return std::fabs(height / chord - side * distance);
 }
 
 long double ArcTurn(const TParabolaArc& arc) {

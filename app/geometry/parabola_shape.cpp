@@ -26,9 +26,12 @@ Real Asinh(Real z) {
 }  // namespace
 
 long double TParabolaShape::Abscissa(const TParabolaArc& arc, long double t) const {
-  Real x, y;
-  ArcPoint(arc, t, x, y);
-  return (x - vertexX) * axisY - (y - vertexY) * axisX;
+  // B(t) − B(t*) = (t − t*)·(2(T − S) + (t + t*)·w), and w lies along the
+  // axis: only 2(t − t*)·(T − S) reaches across it. Worked out from the
+  // differences, not from the points, whose size far from the origin would
+  // swallow the digits of a small arc.
+  const Real mx = arc.tx - arc.sx, my = arc.ty - arc.sy;
+  return 2 * (t - vertexT) * (mx * axisY - my * axisX);
 }
 
 long double TParabolaShape::CurvatureRadius(long double x) const {
@@ -71,7 +74,8 @@ bool ShapeOf(const TParabolaArc& arc, TParabolaShape& shape) {
 
 long double ArcLength(const TParabolaArc& arc) {
   TParabolaShape shape;
-  if (!ShapeOf(arc, shape)) return std::sqrt((arc.ex - arc.sx) * (arc.ex - arc.sx) + (arc.ey - arc.sy) * (arc.ey - arc.sy));
+  if (!ShapeOf(arc, shape))
+    return std::sqrt((arc.ex - arc.sx) * (arc.ex - arc.sx) + (arc.ey - arc.sy) * (arc.ey - arc.sy));
   // The abscissa grows steadily along the arc, so the length is the
   // difference of the lengths from the vertex at its ends.
   return std::fabs(shape.LengthFromVertex(shape.Abscissa(arc, 1)) - shape.LengthFromVertex(shape.Abscissa(arc, 0)));
@@ -81,6 +85,12 @@ long double SmallestCurvatureRadius(const TParabolaArc& arc) {
   TParabolaShape shape;
   if (!ShapeOf(arc, shape)) return HUGE_VALL;
   if (shape.vertexT >= 0 && shape.vertexT <= 1) return 2 * shape.f;
-  const Real x0 = std::fabs(shape.Abscissa(arc, 0)), x1 = std::fabs(shape.Abscissa(arc, 1));
-  return shape.CurvatureRadius(std::min(x0, x1));
+  // At an end, |B′|³ / |B′ × B″| with B′(0) = 2(T − S), B′(1) = 2(E − T) and
+  // B″ = 2(S − 2T + E): 2|T − S|³ / |(T − S) × (E − T)|, or the same with
+  // E − T; the smaller is the end nearer the vertex.
+  const Real mx = arc.tx - arc.sx, my = arc.ty - arc.sy;
+  const Real nx = arc.ex - arc.tx, ny = arc.ey - arc.ty;
+  const Real cross = std::fabs(mx * ny - my * nx);
+  const Real nearer = std::min(std::sqrt(mx * mx + my * my), std::sqrt(nx * nx + ny * ny));
+  return 2 * nearer * nearer * nearer / cross;
 }
