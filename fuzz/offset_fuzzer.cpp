@@ -476,7 +476,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TSegment& s : parabola.closing) {
     if (!finiteDrawn) break;
     const Real length = std::hypot(static_cast<Real>(s.to.x) - s.from.x, static_cast<Real>(s.to.y) - s.from.y);
-    Check(std::fabs(length - static_cast<Real>(sides) * distance) <= 3 * endSlack);
+    // Its ends are rounded where they stand, which the frame may put far out.
+    const Real standing =
+        8 * DBL_EPSILON *
+        (std::fabs(static_cast<Real>(s.from.x)) + std::fabs(s.from.y) + std::fabs(s.to.x) + std::fabs(s.to.y));
+    Check(std::fabs(length - static_cast<Real>(sides) * distance) <= 3 * endSlack + standing);
   }
   if (!fits) return 0;
 

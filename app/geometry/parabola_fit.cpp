@@ -699,6 +699,9 @@ TFitCurve FitCurveOf(const TParabolaArc& arc, const TPointD& start, const TPoint
 bool OffsetFitCurve(const TFitCurve& curve, long double distance, TFitCurve& offset) {
   if (!FiniteCurve(curve) || Straight(curve) || !std::isfinite(distance)) return false;
   if (distance < 0 && InsideOffsetLoops(curve.arc, -distance)) return false;
+  // Every point of the offset lies within the distance of the curve: both
+  // within the doubles, with room for the corners' rounding.
+  if (!(LargestCoordinate(curve.arc) + std::fabs(distance) < static_cast<Real>(DBL_MAX) / 2)) return false;
   offset = curve;
   offset.offset = distance;
   offset.start = Rounded(FitPoint(curve.arc, distance, 0));
