@@ -88,7 +88,7 @@ void ArcAt(const TChainArc& arc, Real share, Real& x, Real& y, Real& heading) {
 }
 
 void CheckFit(const TGaibuData& gd, TPointsMeaning meaning, TFitWay way, double tolerance, bool xln) {
-  const TParabola parabola = ConstructParabola(gd, {meaning, {way, 7, tolerance}, xln, 10, {}});
+  const TParabola parabola = ConstructParabola(gd, {meaning, {way, 7, tolerance}, xln, 10, {}, {}, false});
   const bool goodTolerance = tolerance > 0 && std::isfinite(tolerance);
   if (!goodTolerance && parabola.refusal != TRefusal::kNone) {
     // The points' own refusal comes first; else the tolerance's.

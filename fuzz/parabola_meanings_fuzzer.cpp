@@ -160,7 +160,7 @@ bool SameLines(const std::vector<TParabolaLine>& a, const std::vector<TParabolaL
 // whose corners need no second search, and receives this one's.
 void CheckConstruction(const TGaibuData& gd, TPointsMeaning meaning, std::int32_t sep, bool xln, double xlL,
                        const bool given[3], std::vector<TParabolaLine>& onCurve) {
-  const TParabola parabola = ConstructParabola(gd, {meaning, {TFitWay::kDivisions, sep}, xln, xlL, {}});
+  const TParabola parabola = ConstructParabola(gd, {meaning, {TFitWay::kDivisions, sep}, xln, xlL, {}, {}, false});
   const double deviation = LargestDeviation(parabola);
   Check(std::isfinite(deviation) && deviation >= 0);
   Check(parabola.meaning == meaning);
