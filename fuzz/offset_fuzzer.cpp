@@ -61,9 +61,6 @@ using fuzz::Scale;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kSpecial[] = {0.0,    -0.0,  1.0,    -1.0, kNaN, kInf, -kInf, DBL_MAX, DBL_MIN, 1e300,
-                               -1e300, 1e154, 1e-300, 1e15, 0.5,  1e-9, 2.5,   1e9,     3e-308};
-constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100};
 // Hairs off the smallest radius, around the refusal's 1e-9 band and well away.
 constexpr double kHairs[] = {0,        1e-15, 1e-12, 1e-10, 5e-10, 9.9e-10, 1.01e-9, 2e-9,
                              1.000001, 1e-8,  1e-6,  1e-3,  0.1,   0.5,     0.999,   3};
@@ -340,12 +337,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t distanceByte = in.Byte();
   Scale scale;
   scale.unit = std::pow(10.0, in.Byte() % 25 - 12);
-  scale.offset = kOffset[in.Byte() % (sizeof kOffset / sizeof kOffset[0])];
+  scale.offset = fuzz::kFitOffset[in.Byte() % (sizeof fuzz::kFitOffset / sizeof fuzz::kFitOffset[0])];
   TIndicatedPoints points;
   TPointD* const slots[] = {&points.point1, &points.start, &points.end};
   for (TPointD* p : slots) {
-    p->x = fuzz::Coordinate(in, scale, kSpecial);
-    p->y = fuzz::Coordinate(in, scale, kSpecial);
+    p->x = fuzz::Coordinate(in, scale, fuzz::kFitSpecial);
+    p->y = fuzz::Coordinate(in, scale, fuzz::kFitSpecial);
   }
   points.given[0] = points.given[1] = points.given[2] = true;
 

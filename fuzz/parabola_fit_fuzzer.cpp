@@ -42,11 +42,6 @@ using Real = long double;
 using fuzz::Input;
 using fuzz::Scale;
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kSpecial[] = {0.0,    -0.0,  1.0,    -1.0, kNaN, kInf, -kInf, DBL_MAX, DBL_MIN, 1e300,
-                               -1e300, 1e154, 1e-300, 1e15, 0.5,  1e-9, 2.5,   1e9,     3e-308};
-constexpr double kOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100};
 
 using fuzz::Check;
 using fuzz::Finite;
@@ -182,15 +177,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t flags = in.Byte();
   Scale scale;
   scale.unit = std::pow(10.0, in.Byte() % 25 - 12);
-  scale.offset = kOffset[in.Byte() % (sizeof kOffset / sizeof kOffset[0])];
+  scale.offset = fuzz::kFitOffset[in.Byte() % (sizeof fuzz::kFitOffset / sizeof fuzz::kFitOffset[0])];
 
   static TGaibuData gd;
   TPointD points[3];
   for (int k = 0; k < 3; ++k) {
     TExIndPoint& point = gd.IPoints[static_cast<std::size_t>(k) + 1];
     point.flg = true;
-    point.x = points[k].x = fuzz::Coordinate(in, scale, kSpecial);
-    point.y = points[k].y = fuzz::Coordinate(in, scale, kSpecial);
+    point.x = points[k].x = fuzz::Coordinate(in, scale, fuzz::kFitSpecial);
+    point.y = points[k].y = fuzz::Coordinate(in, scale, fuzz::kFitSpecial);
   }
   const int share = (flags >> 1) & 0x7F;
   double tolerance = in.Raw<double>();

@@ -4,10 +4,12 @@
 // zero. And the checks the point targets share.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "gaibu/util/myfunc.h"
 
@@ -79,5 +81,29 @@ double Coordinate(Input& in, const Scale& scale, const double (&special)[N]) {
       return scale.offset + static_cast<double>(in.Raw<std::int32_t>()) / 65536.0 * scale.unit;
   }
 }
+
+// The special coordinates and the offsets of well-scaled values of the
+// targets that fit a curve and its offsets: values at the doubles' edges,
+// not-a-number and infinities, and origins far from the drawing's.
+inline constexpr double kFitSpecial[] = {0.0,
+                                         -0.0,
+                                         1.0,
+                                         -1.0,
+                                         std::numeric_limits<double>::quiet_NaN(),
+                                         std::numeric_limits<double>::infinity(),
+                                         -std::numeric_limits<double>::infinity(),
+                                         DBL_MAX,
+                                         DBL_MIN,
+                                         1e300,
+                                         -1e300,
+                                         1e154,
+                                         1e-300,
+                                         1e15,
+                                         0.5,
+                                         1e-9,
+                                         2.5,
+                                         1e9,
+                                         3e-308};
+inline constexpr double kFitOffset[] = {0, 0, 0, 0, 100, -2500, 1e6, -3e7, 1e9, 1e12, 1e15, -1e15, 1e100, 1e-100};
 
 }  // namespace fuzz
