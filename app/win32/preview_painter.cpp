@@ -37,24 +37,19 @@ class PreviewFit {
       take(line.from);
       take(line.to);
     }
-    for (const TParabolaLine& line : parabola.curve) {
-      take(line.from);
-      take(line.to);
-    }
-    for (const TChainArc& arc : parabola.arcs) {
-      take(ArcEnd(arc, arc.startAngle));
-      take(ArcEnd(arc, arc.endAngle));
-    }
-    for (const TOffsetCurve& offset : parabola.offsets) {
-      for (const TParabolaLine& line : offset.lines) {
+    // The curve and each offset: their lines' corners and their arcs' ends.
+    auto takeDrawn = [&take](const std::vector<TParabolaLine>& lines, const std::vector<TChainArc>& arcs) {
+      for (const TParabolaLine& line : lines) {
         take(line.from);
         take(line.to);
       }
-      for (const TChainArc& arc : offset.arcs) {
+      for (const TChainArc& arc : arcs) {
         take(ArcEnd(arc, arc.startAngle));
         take(ArcEnd(arc, arc.endAngle));
       }
-    }
+    };
+    takeDrawn(parabola.curve, parabola.arcs);
+    for (const TOffsetCurve& offset : parabola.offsets) takeDrawn(offset.lines, offset.arcs);
     for (const TLabel& label : parabola.labels) {
       take(label.at);
       take({label.at.x + label.width, label.at.y + label.height});
