@@ -20,7 +20,11 @@ for target in $targets; do
   started=$SECONDS
   case $target in
     native)  cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
-    asan)    cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAIBU_SANITIZE=ON >/dev/null ;;
+    # -O1 and line tables only (-g1), as the sanitizers' own guides advise:
+    # reports still name the file and line, and it builds in half the time
+    # of -O2 -g, which the test command waits for.
+    asan)    cmake -S "$root" -B "$root/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGAIBU_SANITIZE=ON \
+               -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null ;;
     standard-numbers)
              cmake -S "$root" -B "$root/build/standard-numbers" -DCMAKE_BUILD_TYPE=Release -DGAIBU_STANDARD_NUMBERS=ON \
                -DGAIBU_TOOLS=ON -DGAIBU_TESTS=ON >/dev/null ;;
