@@ -12,6 +12,7 @@ using Real = long double;
 // longest side count as lying on one line.
 constexpr Real kCollinear = 1e-12L;
 constexpr Real kHalfPi = 1.57079632679489661923132169163975144L;
+constexpr Real kPi = 3.14159265358979323846264338327950288L;
 
 bool Finite(const TPointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 bool Same(const TPointD& a, const TPointD& b) { return a.x == b.x && a.y == b.y; }
@@ -100,6 +101,21 @@ long double ArcTangent(long double t) {
   Real sum = 0;
   for (int n = 29; n >= 1; n -= 2) sum = 1.0L / n - u2 * sum;
   return 8 * u * sum;
+}
+
+long double DirectionDegrees(long double x, long double y) {
+  if (x == 0 && y == 0) return 0;
+  Real radians;
+  if (std::fabs(x) >= std::fabs(y)) {
+    radians = ArcTangent(y / x);
+    if (x < 0) radians += y < 0 ? -kPi : kPi;
+  } else {
+    radians = kPi / 2 - ArcTangent(x / y);
+    if (y < 0) radians -= kPi;
+  }
+  Real degrees = radians / kPi * 180;
+  if (degrees < 0) degrees += 360;
+  return degrees >= 360 ? degrees - 360 : degrees;
 }
 
 long double ChordDeviation(const TParabolaArc& arc, long double t1, long double t2) {

@@ -76,6 +76,10 @@ bool ArcVertexParameter(const TParabolaArc& arc, long double& t);
 /// argument below tan(pi/32), where the series converges fast.
 long double ArcTangent(long double t);
 
+/// The angle of the direction (x, y) in degrees in [0, 360), from arithmetic
+/// and square roots only.
+long double DirectionDegrees(long double x, long double y);
+
 /// The largest distance between the arc from t1 to t2 and its chord: at the
 /// middle parameter, (h²/4)·|b × a| / |b + (t1 + t2)·a| with h = t2 − t1.
 long double ChordDeviation(const TParabolaArc& arc, long double t1, long double t2);

@@ -667,21 +667,6 @@ TChainArc Written(const Piece& piece, const TPointD& centre) {
 
 }  // namespace
 
-long double DirectionDegrees(long double x, long double y) {
-  if (x == 0 && y == 0) return 0;
-  Real radians;
-  if (std::fabs(x) >= std::fabs(y)) {
-    radians = ArcTangent(y / x);
-    if (x < 0) radians += y < 0 ? -kPi : kPi;
-  } else {
-    radians = kPi / 2 - ArcTangent(x / y);
-    if (y < 0) radians -= kPi;
-  }
-  Real degrees = radians / kPi * 180;
-  if (degrees < 0) degrees += 360;
-  return degrees >= 360 ? degrees - 360 : degrees;
-}
-
 TFitCurve FitCurveOf(const TParabolaArc& arc, const TPointD& start, const TPointD& end) {
   TFitCurve curve;
   curve.arc = arc;

@@ -85,7 +85,3 @@ TFit FitFewestLines(const TFitCurve& curve, long double tolerance);
 /// the chain within tolerance of the curve and every point of the curve within
 /// tolerance of the chain. A straight curve is lines (in corners), as above.
 TFit FitTangentArcs(const TFitCurve& curve, long double tolerance);
-
-/// The angle of the direction (x, y) in degrees in [0, 360), from arithmetic
-/// and square roots only.
-long double DirectionDegrees(long double x, long double y);

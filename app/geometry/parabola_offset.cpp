@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "parabola_fit.h"
 #include "parabola_shape.h"
 
 bool InsideNormal(const TParabolaArc& arc, long double t, long double& nx, long double& ny) {
