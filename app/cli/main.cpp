@@ -409,29 +409,16 @@ int Run(const std::vector<std::u16string>& args) {
   view.SetShapeBoxes(shape.boxes);
   if (way != TFitWay::kDivisions) {
     view.SetEdit3Text(toleranceText);
-    const TParabola parabola = form.PreviewParabola();
-    if (parabola.refusal != TRefusal::kNone) {
-      PrintRefusal(parabola);
-      form.Button2Click();
-      return 1;
-    }
-    if (report) {
-      PrintReport(parabola, road.request);
-      form.Button2Click();
-      return 0;
-    }
-    form.Button1Click();
-    return 0;
-  }
-  if (byTolerance) {
+  } else if (byTolerance) {
     const std::int32_t divisions = form.GD ? DivisionsForTolerance(*form.GD, request, tolerance) : kMostDivisions;
     view.SetEdit1Text(IntToText(divisions));
     if (report) std::printf("divisions %d\n", static_cast<int>(divisions));
   } else {
     view.SetEdit1Text(values[1]);
   }
-  // An offset may refuse a curve that is drawn without one.
-  if (shape.offsetGiven) {
+  // A fit within a tolerance is refused by what it makes, and an offset may
+  // refuse a curve that is drawn without one; equal steps were judged above.
+  if (way != TFitWay::kDivisions || shape.offsetGiven) {
     const TParabola parabola = form.PreviewParabola();
     if (parabola.refusal != TRefusal::kNone) {
       PrintRefusal(parabola);
