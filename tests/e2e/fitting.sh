@@ -249,15 +249,7 @@ if start_dialog "$dir" && read_dialog; then
     *保てません*) pass "1e-300: the readout says the tolerance cannot be held" ;;
     *) fail "1e-300: the readout shows '$(control 105 8)'" ;;
   esac
-  keys Return
-  sleep 2
-  if kill -0 "$dialog_pid" 2>/dev/null; then pass "1e-300: Enter leaves the window open"; else fail "1e-300: Enter closed the window"; fi
-  press_and_end "1e-300: Esc" Escape
-  if cmp -s "$dir/JWC_TEMP.TXT" "$dir.host" && cmp -s "$dir/parabola.dat" "$dir.settings"; then
-    pass "1e-300: nothing is written"
-  else
-    fail "1e-300: a file changed"
-  fi
+  expect_refusal_holds "1e-300" "$dir"
 else
   fail "the dialog did not appear for a tolerance too fine"
 fi

@@ -134,6 +134,21 @@ press_and_end() {  # what, keys...
   wait_dialog || code=$?
   if [ "$code" -eq 0 ]; then pass "$what: the dialog ends with code 0"; else fail "$what: the dialog's exit code $code"; fi
 }
+# Passes when the exchange file and the settings are as FOLDER.host and
+# FOLDER.settings keep them.
+expect_files_kept() {  # what, folder
+  cmp -s "$2/JWC_TEMP.TXT" "$2.host" && cmp -s "$2/parabola.dat" "$2.settings" &&
+    pass "$1: nothing written" || fail "$1: a file changed"
+}
+# A dialog that refuses its curve: Enter does nothing, Esc ends it with code
+# 0, and nothing is written.
+expect_refusal_holds() {  # what, folder
+  keys Return
+  sleep 2
+  kill -0 "$dialog_pid" 2>/dev/null && pass "$1: Enter does nothing" || fail "$1: Enter closed the dialog"
+  press_and_end "$1: Esc" Escape
+  expect_files_kept "$1" "$2"
+}
 
 
 # The prefix's DPI (LogPixels), for the windows started after it is set. The

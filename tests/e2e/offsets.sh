@@ -203,13 +203,7 @@ if start_dialog "$dir" && read_dialog; then
     pass "typing an inside offset of 20000: OK is greyed, the readout empty" ||
     fail "typing an inside offset of 20000: OK enabled is $(control 1 9), the readout '$(control 122 8)'"
   expect_change "$artifacts/typed-before.png" "$artifacts/offsets-refused.png" "the preview says why instead"
-  keys Return
-  sleep 1
-  kill -0 "$dialog_pid" 2>/dev/null && pass "refused offset: Enter does nothing" ||
-    fail "refused offset: Enter closed the dialog"
-  press_and_end "refused offset: Esc" Escape
-  cmp -s "$dir/JWC_TEMP.TXT" "$dir.host" && cmp -s "$dir/parabola.dat" "$dir.settings" &&
-    pass "refused offset: nothing written" || fail "refused offset: a file changed"
+  expect_refusal_holds "refused offset" "$dir"
 else
   fail "typed: the dialog did not show"
 fi

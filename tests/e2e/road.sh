@@ -209,8 +209,7 @@ if start_dialog "$dir" && read_dialog; then
     fail "switching to the VIP: the client area $before to $after high, the readout '$(control 117 8)'"
   expect_change "$artifacts/switch-before.png" "$artifacts/switch-after.png" "switching to the VIP redraws the preview"
   press_and_end "switched: Esc" Escape
-  cmp -s "$dir/JWC_TEMP.TXT" "$dir.host" && cmp -s "$dir/parabola.dat" "$dir.settings" &&
-    pass "switched, then Esc: nothing written" || fail "switched, then Esc: a file changed"
+  expect_files_kept "switched, then Esc" "$dir"
 else
   fail "switching: the dialog did not show"
 fi
@@ -221,13 +220,7 @@ lay_road "$dir" "$one_side" 3
 if start_dialog "$dir" && read_dialog; then
   [ "$(control 1 9)" = 0 ] && pass "both points on one side: OK is greyed" || fail "both points on one side: OK is enabled"
   shoot "$artifacts/road-refused.png" "$(control 104 3)" "$(control 104 4)" "$(control 104 5)" "$(control 104 6)"
-  keys Return
-  sleep 1
-  kill -0 "$dialog_pid" 2>/dev/null && pass "both points on one side: Enter does nothing" ||
-    fail "both points on one side: Enter closed the dialog"
-  press_and_end "both points on one side: Esc" Escape
-  cmp -s "$dir/JWC_TEMP.TXT" "$dir.host" && cmp -s "$dir/parabola.dat" "$dir.settings" &&
-    pass "both points on one side: nothing written" || fail "both points on one side: a file changed"
+  expect_refusal_holds "both points on one side" "$dir"
 else
   fail "refused: the dialog did not show"
 fi
