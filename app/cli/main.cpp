@@ -418,18 +418,19 @@ int Run(const std::vector<std::u16string>& args) {
   }
   // A fit within a tolerance is refused by what it makes, and an offset may
   // refuse a curve that is drawn without one; equal steps were judged above.
-  if (way != TFitWay::kDivisions || shape.offsetGiven) {
+  const bool mayRefuse = way != TFitWay::kDivisions || shape.offsetGiven;
+  if (mayRefuse || report) {
     const TParabola parabola = form.PreviewParabola();
-    if (parabola.refusal != TRefusal::kNone) {
+    if (mayRefuse && parabola.refusal != TRefusal::kNone) {
       PrintRefusal(parabola);
       form.Button2Click();
       return 1;
     }
-  }
-  if (report) {
-    PrintReport(form.PreviewParabola(), road.request);
-    form.Button2Click();  // closes as Cancel does: nothing is written
-    return 0;
+    if (report) {
+      PrintReport(parabola, road.request);
+      form.Button2Click();  // closes as Cancel does: nothing is written
+      return 0;
+    }
   }
   form.Button1Click();
   return 0;
